@@ -1,5 +1,7 @@
 #include "console/console_bridge.h"
 
+#include <algorithm>
+
 namespace zembrock {
 namespace {
 
@@ -12,12 +14,13 @@ ConsoleBridge::ConsoleBridge(ServerSession& session, WindowSystem& windows, Cloc
                              std::vector<std::string>& history)
     : m_session(session), m_windows(windows), m_clock(clock), m_history(history) {}
 
-void ConsoleBridge::SendConsoleCommand(const std::string& text) {
-    if (m_session.inputLine == 0) {
-        return;
-    }
-    m_windows.SetText(m_session.inputLine, text);
-    m_windows.PressEnter(m_session.inputLine);
+bool ConsoleBridge::SendConsoleCommand(const std::string& text) {
+    return m_session.inputLine != 0 && m_windows.SetText(m_session.inputLine, text) &&
+           m_windows.PressEnter(m_session.inputLine);
+}
+
+bool ConsoleBridge::SendConsoleCommands(const std::vector<std::string>& lines) {
+    return std::all_of(lines.begin(), lines.end(), [this](const std::string& line) { return SendConsoleCommand(line); });
 }
 
 std::string ConsoleBridge::GetWinText(WindowHandle window) {

@@ -27,8 +27,13 @@ public:
     // Runs whenever the mirror's text changed, after the change handling.
     void SetMirrorObserver(std::function<void()> observer) { m_mirrorObserver = std::move(observer); }
 
-    // Types one line into the console and presses Enter; with no console it goes nowhere.
-    void SendConsoleCommand(const std::string& text);
+    // Types one line into the console and presses Enter. False when the line did not reach it:
+    // no console, or the console did not take the text (then no Enter follows) or the Enter in
+    // time. A caller that sends several messages in one go stops at the first false, so a hung
+    // console holds the window for one time-out, not one per message.
+    bool SendConsoleCommand(const std::string& text);
+    // The lines in order, up to the first one the console did not take. False when one failed.
+    bool SendConsoleCommands(const std::vector<std::string>& lines);
     // A control's whole text, or "--No Text--" when it is empty or does not answer.
     std::string GetWinText(WindowHandle window);
 

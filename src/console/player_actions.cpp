@@ -109,9 +109,7 @@ std::vector<std::string> RunPlayerAction(PlayerAction action, const PlayerRow* r
         return {};
     }
     std::vector<std::string> commands = PlayerActionCommands(action, target, options);
-    for (const std::string& command : commands) {
-        console.SendConsoleCommand(command);
-    }
+    console.SendConsoleCommands(commands);
     return commands;
 }
 
