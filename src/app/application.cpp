@@ -69,13 +69,9 @@ Application::Application(ApplicationPorts ports)
             m_rotation.OnServerLost();
             m_window->RenderPages();
         });
-    // A profile load that changes "Player table every" acts as a click on it.
-    m_profiles.SetLoadObserver([this] {
-        if (m_fields.logStatus != m_logBoxTicked) {
-            m_logBoxTicked = m_fields.logStatus;
-            m_playerLog.LogBoxClicked(m_fields.logStatus, m_fields.logMins);
-        }
-    });
+    // A profile load sets the minutes and "Player table every" as the administrator would.
+    m_profiles.SetLoadObserver(
+        [this] { m_fields.logMins = m_playerLog.ProfileLoaded(m_fields.logStatus, m_fields.logMins); });
 }
 
 Application::~Application() = default;

@@ -102,7 +102,6 @@ private:
     PlayerTable m_playerTable;
     std::unique_ptr<Timer> m_playerLogTimer;  // Timer4
     PlayerLog m_playerLog;
-    bool m_logBoxTicked = false;  // "Player table every" as the last profile load left it
     MessageProfiles m_messages;
     std::unique_ptr<Timer> m_rotationTimer;  // Timer5
     MessageRotation m_rotation;

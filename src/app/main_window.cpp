@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTabWidget>
@@ -236,7 +237,7 @@ void MainWindow::UpdateTrayExitCaption() {
 
 void MainWindow::ExitFromTray() {
     m_models.session.stoppedByUser = true;
-    m_models.supervisor.StopWatchdog();
+    m_models.supervisor.Shutdown();
     close();
 }
 
@@ -250,13 +251,14 @@ void MainWindow::changeEvent(QEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (m_models.session.captured) {
-        m_models.session.stoppedByUser = true;
-        m_models.supervisor.TerminateServer(m_models.session.consoleWindow);
-    }
+    m_models.supervisor.Shutdown();
     m_models.profiles.SaveProfile();
     m_tray->Hide();
     event->accept();
+    // Closing this window ends the program even when it was hidden behind the tray icon (Qt
+    // ends it only when a visible window is the last one closed). Inside a wait that serves
+    // events the program ends once that wait is over; nothing it was to do next runs.
+    QCoreApplication::exit(0);
 }
 
 }  // namespace zembrock

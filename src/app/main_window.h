@@ -100,7 +100,8 @@ public:
     void ToggleHeight();
     // Back from the tray: normal state, shown, tray icon removed.
     void Restore();
-    // The tray menu's exit item: no restart may follow, then the window closes.
+    // The tray menu's exit item: no restart may follow, then the window closes and the program
+    // ends.
     void ExitFromTray();
 
 protected:

@@ -11,6 +11,9 @@
 namespace zembrock {
 namespace {
 
+// The object name of the message boxes that Notify opens.
+constexpr const char* kNoticeName = "notice";
+
 QMessageBox::Icon ToQtIcon(DialogIcon icon) {
     switch (icon) {
         case DialogIcon::Warning:
@@ -51,6 +54,26 @@ void QtDialogs::ShowMessage(const std::string& title, const std::string& text, D
     QMessageBox box(ToQtIcon(icon), FromAnsi(title), FromAnsi(text), QMessageBox::Ok,
                     QApplication::activeWindow());
     box.exec();
+}
+
+void QtDialogs::Notify(const std::string& title, const std::string& text, DialogIcon icon) {
+    const QString qtTitle = FromAnsi(title);
+    const QString qtText = FromAnsi(text);
+    // Copies still open are the message boxes of this kind that no one has closed yet.
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* open = qobject_cast<QMessageBox*>(widget);
+        if (open != nullptr && open->objectName() == QLatin1String(kNoticeName) && open->isVisible() &&
+            open->windowTitle() == qtTitle && open->text() == qtText) {
+            open->raise();
+            return;
+        }
+    }
+    auto* box =
+        new QMessageBox(ToQtIcon(icon), qtTitle, qtText, QMessageBox::Ok, QApplication::activeWindow());
+    box->setObjectName(QLatin1String(kNoticeName));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
 }
 
 std::optional<std::string> QtDialogs::AskText(const std::string& title, const std::string& prompt,

@@ -33,6 +33,7 @@ class QtDialogs final : public Dialogs {
 public:
     bool AskYesNo(const std::string& title, const std::string& text, DialogIcon icon) override;
     void ShowMessage(const std::string& title, const std::string& text, DialogIcon icon) override;
+    void Notify(const std::string& title, const std::string& text, DialogIcon icon) override;
     std::optional<std::string> AskText(const std::string& title, const std::string& prompt,
                                        const std::string& initial) override;
     std::optional<Colour> ChooseColour(Colour initial, std::array<Colour, kCustomColourCount>& custom,

@@ -20,21 +20,30 @@ bool ConsoleBridge::SendConsoleCommand(const std::string& text) {
 }
 
 bool ConsoleBridge::SendConsoleCommands(const std::vector<std::string>& lines) {
-    return std::all_of(lines.begin(), lines.end(), [this](const std::string& line) { return SendConsoleCommand(line); });
+    return std::all_of(lines.begin(), lines.end(),
+                       [this](const std::string& line) { return SendConsoleCommand(line); });
 }
 
-std::string ConsoleBridge::GetWinText(WindowHandle window) {
-    const std::optional<std::string> text = window == 0 ? std::nullopt : m_windows.ReadText(window);
-    return text && !text->empty() ? *text : std::string(kNoConsoleText);
-}
-
-void ConsoleBridge::Refresh() {
-    std::string text = GetWinText(m_session.outputArea);
-    if (text == m_session.lastConsoleText) {
-        return;
+std::optional<std::string> ConsoleBridge::GetWinText(WindowHandle window) {
+    std::optional<std::string> text = m_windows.ReadText(window);
+    if (text && text->empty()) {
+        text = kNoConsoleText;
     }
-    m_session.lastConsoleText = text;
-    SetMirror(std::move(text));
+    return text;
+}
+
+bool ConsoleBridge::Refresh() {
+    // With no console the text is the empty one; a console that does not answer changes nothing.
+    std::optional<std::string> text = m_session.outputArea == 0 ? std::optional<std::string>(kNoConsoleText)
+                                                                : GetWinText(m_session.outputArea);
+    if (!text) {
+        return false;
+    }
+    if (*text != m_session.lastConsoleText) {
+        m_session.lastConsoleText = *text;
+        SetMirror(std::move(*text));
+    }
+    return true;
 }
 
 void ConsoleBridge::Clear() {
@@ -45,6 +54,7 @@ void ConsoleBridge::Clear() {
 }
 
 void ConsoleBridge::EmptyMirror() {
+    m_session.lastConsoleText.clear();
     SetMirror({});
 }
 
@@ -53,7 +63,9 @@ void ConsoleBridge::Send(const std::string& commandText) {
         return;
     }
     AddCommandHistory(commandText);
-    SendConsoleCommand(commandText);
+    if (!SendConsoleCommand(commandText)) {
+        return;
+    }
     // A short pause so the console has written its answer before the refresh reads it.
     constexpr std::uint32_t kAnswerPauseMs = 100;
     m_clock.SleepMs(kAnswerPauseMs);

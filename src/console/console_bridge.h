@@ -34,18 +34,22 @@ public:
     bool SendConsoleCommand(const std::string& text);
     // The lines in order, up to the first one the console did not take. False when one failed.
     bool SendConsoleCommands(const std::vector<std::string>& lines);
-    // A control's whole text, or "--No Text--" when it is empty or does not answer.
-    std::string GetWinText(WindowHandle window);
+    // A control's whole text, "--No Text--" when it is empty; nullopt when it does not answer.
+    std::optional<std::string> GetWinText(WindowHandle window);
 
-    // "Refresh": the console's output into the mirror when it differs from what was put there last.
-    void Refresh();
+    // "Refresh": the console's output into the mirror when it differs from what was put there
+    // last. False when a console is there but did not answer: the mirror stays as it was.
+    bool Refresh();
     // "Clear console": the server's output and the mirror are emptied.
     void Clear();
-    // "Send": the command box's text into the history and the console, then a refresh.
+    // "Send": the command box's text into the history and the console, then a refresh (none
+    // when the console did not take the line).
     void Send(const std::string& commandText);
     // The restart buttons: index 0 "map_restart", 1 "fast_restart", any other nothing.
     void SendRestart(int index);
-    // The mirror is emptied (supervision ended or restarting); the server is not touched.
+    // The mirror is emptied and starts afresh (supervision ended, restarting, or a new server
+    // captured): the next refresh shows what the console holds then, whatever was shown before.
+    // The server is not touched.
     void EmptyMirror();
 
     const std::string& MirrorText() const { return m_mirror; }

@@ -42,6 +42,15 @@ std::string PlayerLog::MinutesChanged(std::string_view minutesText) {
     return std::string(minutesText);
 }
 
+std::string PlayerLog::ProfileLoaded(bool ticked, std::string_view minutesText) {
+    std::string text = MinutesChanged(minutesText);
+    // The timer runs exactly while the box is ticked, so it tells the box's state before the load.
+    if (ticked != m_ports.timer.Active()) {
+        LogBoxClicked(ticked, text);
+    }
+    return text;
+}
+
 void PlayerLog::Tick() {
     // While unsupervised the counter keeps its value.
     if (!m_ports.session.captured) {
@@ -55,9 +64,14 @@ void PlayerLog::Tick() {
 }
 
 bool PlayerLog::Write() {
-    m_ports.console.SendConsoleCommand(std::string(kStatusCommand));
+    // A hung console gets one message, not three: no record comes from it anyway.
+    if (!m_ports.console.SendConsoleCommand(std::string(kStatusCommand))) {
+        return false;
+    }
     PumpedWait(m_ports.clock, m_ports.pump, kPlayerLogWaitMs);
-    m_ports.console.Refresh();
+    if (!m_ports.console.Refresh()) {
+        return false;
+    }
     ApplyLogSizeRule(m_file, m_ports.eventLog.LimitText(), m_ports.clock, m_ports.pump);
     const std::optional<std::string> answer = FindStatusAnswer(m_ports.console.MirrorText());
     if (!answer) {

@@ -44,6 +44,10 @@ public:
     // The minutes field changed: returns the text the field must hold ("1" for 0 or less, else
     // the text unchanged); the interval follows it, the minute counter is kept.
     std::string MinutesChanged(std::string_view minutesText);
+    // A profile load set the box and the minutes field: the field's change runs (it returns the
+    // text the field must hold), then the box's click when the box now differs from what the
+    // timer follows. Box, timer and interval agree afterwards.
+    std::string ProfileLoaded(bool ticked, std::string_view minutesText);
     // Timer4 tick: counts minutes while the server is supervised and writes on the interval.
     void Tick();
     // One record: "status", a 1000 ms wait, the size rule, then the answer appended. False when

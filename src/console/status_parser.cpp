@@ -116,9 +116,15 @@ std::vector<PlayerRow> ParseStatusMirror(std::string_view mirror) {
 
 void PlayerTable::Refresh(ConsoleBridge& console, Clock& clock, EventPump& pump) {
     m_rows.clear();
-    console.SendConsoleCommand(std::string(kStatusCommand));
+    // A console that did not take the command or does not give its text back ends the refresh
+    // there: each of those messages waits out its time-out on a hung server.
+    if (!console.SendConsoleCommand(std::string(kStatusCommand))) {
+        return;
+    }
     PumpedWait(clock, pump, kPlayerTableWaitMs);
-    console.Refresh();
+    if (!console.Refresh()) {
+        return;
+    }
     // Other commands may have been sent during the wait; the last echo is the one to read.
     m_rows = ParseStatusMirror(console.MirrorText());
 }

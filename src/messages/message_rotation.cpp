@@ -41,7 +41,8 @@ void MessageRotation::StartRotation() {
     }
     const std::optional<std::int16_t> first = NextUsableRow(1);
     if (!first) {
-        m_ports.dialogs.ShowMessage(kRotationTitle, kNoUsableDelayText, DialogIcon::Information);
+        // Not waited for: the capture starts the rotation too, and the watchdog must go on.
+        m_ports.dialogs.Notify(kRotationTitle, kNoUsableDelayText, DialogIcon::Information);
         return;
     }
     m_currentRow = *first;

@@ -10,13 +10,18 @@ namespace zembrock {
 
 enum class DialogIcon { Information, Warning, Critical };
 
-// The program's modal questions to the administrator. Texts are 8-bit (Windows-1252).
+// The program's questions and messages to the administrator. Texts are 8-bit (Windows-1252).
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
     // True only when the administrator answers Yes.
     virtual bool AskYesNo(const std::string& title, const std::string& text, DialogIcon icon) = 0;
     virtual void ShowMessage(const std::string& title, const std::string& text, DialogIcon icon) = 0;
+    // A message with an OK button that is not waited for: the program goes on while it is open.
+    // For what the program does by itself (a restart, a capture), which must neither stop while
+    // a message waits for the administrator nor pile up copies of it: while one copy of a
+    // message is open, the same message opens no other.
+    virtual void Notify(const std::string& title, const std::string& text, DialogIcon icon) = 0;
     // A one-line input box; nullopt when cancelled.
     virtual std::optional<std::string> AskText(const std::string& title, const std::string& prompt,
                                                const std::string& initial) = 0;

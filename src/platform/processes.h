@@ -37,10 +37,11 @@ enum class TerminateResult {
 class Processes {
 public:
     virtual ~Processes() = default;
-    // Creates the process, then waits up to the settle wait. False when it could not be created.
-    // The program keeps no handle: it knows the process only through its windows from then on.
-    virtual bool CreateProcess(const ProcessLaunch& launch) = 0;
-    // Ends the process at once.
+    // Creates the process, then waits up to the settle wait. Its id; nullopt when it could not
+    // be created.
+    virtual std::optional<std::uint32_t> CreateProcess(const ProcessLaunch& launch) = 0;
+    // Ends the process at once. The process created last stays known by its id after it has
+    // ended: ending it then finds nothing, even when the system has given its id to another.
     virtual TerminateResult Terminate(std::uint32_t processId) = 0;
     virtual std::uint32_t OwnProcessId() = 0;
     // nullopt when the process does not exist or cannot be read.

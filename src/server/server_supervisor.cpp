@@ -3,8 +3,11 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <memory>
 #include <random>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "core/program_folder.h"
 #include "core/pumped_wait.h"
@@ -46,6 +49,9 @@ std::string ServerSupervisor::ServerArguments() const {
 void ServerSupervisor::StartStopAction() {
     ServerSession& session = m_models.session;
     const std::string& caption = m_models.display.startStopCaption;
+    if (m_shutDown) {
+        return;
+    }
     if (caption == kStopServerCaption) {
         session.stoppedByUser = true;
         TerminateServer(session.consoleWindow);
@@ -57,7 +63,7 @@ void ServerSupervisor::StartStopAction() {
     try {
         Start();
     } catch (const std::exception& failure) {
-        m_ports.dialogs.ShowMessage(
+        m_ports.dialogs.Notify(
             m_windowCaption,
             std::string("Error while starting server.\r\nNumber: 0\r\nDescription: ") + failure.what(),
             DialogIcon::Critical);
@@ -67,9 +73,10 @@ void ServerSupervisor::StartStopAction() {
 void ServerSupervisor::Start() {
     ServerSession& session = m_models.session;
     if (m_models.mapLists.FileCount() == 0) {
-        m_ports.dialogs.ShowMessage("Rotation maplist error",
-                                    "There is no available map-list, please create one and try again.",
-                                    DialogIcon::Information);
+        // Not waited for: a restart meets this too, and the watchdog goes on meanwhile.
+        m_ports.dialogs.Notify("Rotation maplist error",
+                               "There is no available map-list, please create one and try again.",
+                               DialogIcon::Information);
         return;
     }
     session.consoleWindow = 0;
@@ -91,14 +98,22 @@ void ServerSupervisor::Start() {
         m_ports.watchdogTimer.Start(kWaitingIntervalMs);
         return;
     }
-    m_models.log.LogSystemMessage("Server failed to start.", kLogInformation);
+    // A stop asked for while the tries paused ends the start quietly: nothing failed.
+    if (!session.stoppedByUser) {
+        m_models.log.LogSystemMessage("Server failed to start.", kLogInformation);
+    }
     m_models.display.startStopCaption = kStartServerCaption;
     Changed();
 }
 
 bool ServerSupervisor::StartProcess(const ProcessLaunch& launch) {
     for (int attempt = 1; attempt <= kStartAttempts; ++attempt) {
-        if (m_ports.processes.CreateProcess(launch)) {
+        // Events were served since the start began (and between the tries): a stop may be pending.
+        if (m_models.session.stoppedByUser) {
+            return false;
+        }
+        if (const std::optional<std::uint32_t> processId = m_ports.processes.CreateProcess(launch)) {
+            m_launchedProcessId = *processId;
             m_models.log.LogSystemMessage("Server successfully started.", kLogInformation);
             return true;
         }
@@ -114,7 +129,22 @@ void ServerSupervisor::TerminateServer(WindowHandle consoleWindow) {
     if (processId == 0) {
         return;
     }
-    switch (m_ports.processes.Terminate(processId)) {
+    ReportTermination(m_ports.processes.Terminate(processId));
+}
+
+void ServerSupervisor::EndLaunchedProcess() {
+    const std::uint32_t processId = std::exchange(m_launchedProcessId, 0);
+    if (processId == 0) {
+        return;
+    }
+    const TerminateResult result = m_ports.processes.Terminate(processId);
+    if (result != TerminateResult::NotFound) {
+        ReportTermination(result);
+    }
+}
+
+void ServerSupervisor::ReportTermination(TerminateResult result) {
+    switch (result) {
         case TerminateResult::NotFound:
             m_models.log.LogSystemMessage("Error finding target process handle.", kLogInformation);
             break;
@@ -128,6 +158,11 @@ void ServerSupervisor::TerminateServer(WindowHandle consoleWindow) {
 }
 
 void ServerSupervisor::Tick() {
+    if (m_ticking || m_shutDown) {
+        return;
+    }
+    m_ticking = true;
+    const std::unique_ptr<bool, void (*)(bool*)> tickEnd(&m_ticking, [](bool* ticking) { *ticking = false; });
     ServerSession& session = m_models.session;
     if (session.consoleWindow != 0 && session.captured) {
         session.responded = ServerResponds();
@@ -178,12 +213,17 @@ void ServerSupervisor::Capture() {
     session.inputLine = windows.FindChild(session.consoleWindow, "Edit", "");
     session.outputArea = session.inputLine == 0 ? 0 : windows.NextSibling(session.inputLine);
     session.consoleProcessId = windows.OwnerProcessId(session.consoleWindow);
+    // The title, the hiding and the push are one burst: a console that does not take one of them
+    // gets none of the rest, and the watchdog's next ticks find out what became of it.
+    bool answering = true;
     if (session.consoleTitle == kServerConsoleTitle) {
         session.consoleTitle = MakeTagTitle();
         m_models.display.trayBalloonText = session.consoleTitle + "\r\n" + kTrayBalloonText;
         m_models.display.trayTooltip = m_windowCaption + "\r\n" + session.consoleTitle;
-        windows.SetText(session.consoleWindow, session.consoleTitle);
+        answering = windows.SetText(session.consoleWindow, session.consoleTitle);
     }
+    // A new server's output starts a new mirror, even where it matches the last server's.
+    m_models.console.EmptyMirror();
     m_models.log.LogSystemMessage("Server window captured.", kLogInformation);
     m_models.log.LogSystemMessage(session.consoleTitle + " Hwnd: " + std::to_string(session.consoleWindow) +
                                       " pID: " + std::to_string(session.consoleProcessId),
@@ -194,13 +234,15 @@ void ServerSupervisor::Capture() {
     SetAffinity(m_models.fields.consoleCores, AffinityTarget::Console, session.consoleProcessId,
                 m_ports.processes, m_models.log);
     m_models.display.startStopCaption = kStopServerCaption;
-    if (m_models.fields.startHidden) {
-        ShowConsole(false);
+    if (answering && m_models.fields.startHidden) {
+        answering = ShowConsole(false);
     }
     m_ports.watchdogTimer.Start(kSupervisedIntervalMs);
     session.captured = true;
     Changed();
-    PushServerSettings();
+    if (answering) {
+        PushServerSettings();
+    }
     if (m_onCaptured) {
         m_onCaptured();
     }
@@ -224,6 +266,7 @@ void ServerSupervisor::SupervisionLost() {
         m_onLost();
     }
     if (session.stoppedByUser) {
+        m_launchedProcessId = 0;
         m_models.log.LogSystemMessage("Server close by user successful.", kLogInformation);
         m_models.console.EmptyMirror();
         Changed();
@@ -235,14 +278,36 @@ void ServerSupervisor::SupervisionLost() {
 }
 
 void ServerSupervisor::RestartServer() {
+    ServerSession& session = m_models.session;
     m_ports.watchdogTimer.Stop();
     m_models.log.LogSystemMessage("Server restarting.", kLogInformation);
-    TerminateServer(m_models.session.consoleWindow);
+    TerminateServer(session.consoleWindow);
+    // A console gone from sight may still have its process (a hung one whose title never took).
+    EndLaunchedProcess();
+    // The pause belongs to the restart: the button offers the stop, which cancels it.
+    m_models.display.startStopCaption = kStopServerCaption;
+    Changed();
     PumpedWait(m_ports.clock, m_ports.pump, kRestartPauseMs);
     ResetDisplay();
     m_models.console.EmptyMirror();
+    if (session.stoppedByUser) {
+        m_models.log.LogSystemMessage("Server close by user successful.", kLogInformation);
+        Changed();
+        return;
+    }
     Changed();
     StartStopAction();
+}
+
+void ServerSupervisor::Shutdown() {
+    ServerSession& session = m_models.session;
+    m_shutDown = true;
+    m_ports.watchdogTimer.Stop();
+    session.stoppedByUser = true;
+    if (session.captured) {
+        TerminateServer(session.consoleWindow);
+    }
+    EndLaunchedProcess();
 }
 
 bool ServerSupervisor::ServerResponds() {
@@ -262,35 +327,37 @@ bool ServerSupervisor::ServerResponds() {
     return session.responded;
 }
 
-void ServerSupervisor::PushServerSettings() {
+bool ServerSupervisor::PushServerSettings() {
     const ServerSession& session = m_models.session;
     if (session.inputLine == 0) {
-        return;
+        return true;
     }
     const ProfileFields& fields = m_models.fields;
     ConsoleBridge& console = m_models.console;
-    console.SendConsoleCommand("set sv_hostname \"" + fields.hostName + "\"");
-    console.SendConsoleCommand("set rcon_password \"" + fields.rconPassword + "\"");
-    console.SendConsoleCommand("set sv_privateClients " + fields.privateClients);
-    console.SendConsoleCommand("set sv_maxclients " + fields.maxClients);
-    console.SendConsoleCommand("set sv_privatePassword " + fields.privatePassword);
-    console.SendConsoleCommand("set sv_maxPing \"" + fields.maxPing + "\"");
-    console.SendConsoleCommand("set sv_voice " + fields.voiceChat);
-    console.SendConsoleCommand("set g_allowVote " + fields.voting);
-    console.SendConsoleCommand("set g_deadChat " + fields.deadChat);
-    console.SendConsoleCommand("set g_inactivity " + fields.inactivity);
-    console.SendConsoleCommand("set sv_kickBanTime " + fields.kickTime);
-    console.SendConsoleCommand("set sv_floodProtect 1");
-    // With no map list selected the rotation name is empty; the command goes out all the same.
-    console.SendConsoleCommand("set sv_maprotation " + m_models.mapLists.RotationName());
-    m_ports.windows.SetText(session.outputArea, "");
-    console.SendConsoleCommand("start_map_rotate");
+    const std::vector<std::string> settings = {
+        "set sv_hostname \"" + fields.hostName + "\"",
+        "set rcon_password \"" + fields.rconPassword + "\"",
+        "set sv_privateClients " + fields.privateClients,
+        "set sv_maxclients " + fields.maxClients,
+        "set sv_privatePassword " + fields.privatePassword,
+        "set sv_maxPing \"" + fields.maxPing + "\"",
+        "set sv_voice " + fields.voiceChat,
+        "set g_allowVote " + fields.voting,
+        "set g_deadChat " + fields.deadChat,
+        "set g_inactivity " + fields.inactivity,
+        "set sv_kickBanTime " + fields.kickTime,
+        "set sv_floodProtect 1",
+        // With no map list selected the rotation name is empty; the command goes out all the same.
+        "set sv_maprotation " + m_models.mapLists.RotationName(),
+    };
+    return console.SendConsoleCommands(settings) &&
+           (session.outputArea == 0 || m_ports.windows.SetText(session.outputArea, "")) &&
+           console.SendConsoleCommand("start_map_rotate");
 }
 
-void ServerSupervisor::ShowConsole(bool visible) {
-    if (m_models.session.consoleWindow != 0) {
-        m_ports.windows.Show(m_models.session.consoleWindow, visible);
-    }
+bool ServerSupervisor::ShowConsole(bool visible) {
+    return m_models.session.consoleWindow != 0 &&
+           m_ports.windows.Show(m_models.session.consoleWindow, visible);
 }
 
 }  // namespace zembrock

@@ -54,6 +54,13 @@ struct SupervisorPorts {
 // controls and owner, gives it a tag title of its own, pushes the settings into it) and from
 // then on probes it on every tick, restarting it after `respondTries` failed probes in a row or
 // when the window disappears without a stop request.
+//
+// One server at a time: from the moment a start or restart begins until supervision ends the
+// button offers the stop, and a stop (or the program's close) during a pause of a start or
+// restart cancels what was to follow. The process the program created last is remembered, so
+// that a restart or the program's close never leaves it running beside a new one or behind
+// the closed program. Messages to the console are sent in bursts that end at the first one the
+// console does not take, so a hung server holds the window for one time-out at a time.
 class ServerSupervisor {
 public:
     ServerSupervisor(const SupervisorModels& models, const SupervisorPorts& ports, std::string windowCaption);
@@ -72,19 +79,22 @@ public:
     // The start/stop button: starts the server when it reads "Start Dedicated Server", asks the
     // running one to stop when it reads "Stop Dedicated Server".
     void StartStopAction();
-    // One tick of the watchdog timer.
+    // One tick of the watchdog timer. A tick that comes while another is still running (inside
+    // a message box or a wait that serves events) does nothing.
     void Tick();
     void RestartServer();
     // Ends the process that owns the console window (nothing when there is none).
     void TerminateServer(WindowHandle consoleWindow);
     // True when a window of the console's process with the console's title answers a probe.
     bool ServerResponds();
-    // The settings of the server fields and the map rotation, typed into the captured console.
-    void PushServerSettings();
-    // "Hide" and "Show": the console window.
-    void ShowConsole(bool visible);
-    // The program is closing: no tick may restart anything.
-    void StopWatchdog() { m_ports.watchdogTimer.Stop(); }
+    // The settings of the server fields and the map rotation, typed into the captured console;
+    // false when the console stopped taking them (the rest is not sent).
+    bool PushServerSettings();
+    // "Hide" and "Show": the console window. False when there is none or it did not answer.
+    bool ShowConsole(bool visible);
+    // The program is closing: the watchdog stops for good, a start or restart under way is
+    // cancelled, and the server ends, captured or still opening its console.
+    void Shutdown();
     // The process that owns the console window, 0 when there is none.
     std::uint32_t ConsoleProcessId() {
         return m_ports.windows.OwnerProcessId(m_models.session.consoleWindow);
@@ -105,6 +115,10 @@ private:
     void SupervisionLost();
     void ResetDisplay();
     void Changed();
+    void ReportTermination(TerminateResult result);
+    // Ends the process created last when it still runs (a console that lost its tag title, or
+    // that never opened); silent when it has ended.
+    void EndLaunchedProcess();
 
     SupervisorModels m_models;
     SupervisorPorts m_ports;
@@ -113,6 +127,9 @@ private:
     std::function<std::string()> m_profileName;
     std::function<void()> m_onCaptured;
     std::function<void()> m_onLost;
+    std::uint32_t m_launchedProcessId = 0;  // the process created last, 0 once it is dealt with
+    bool m_ticking = false;
+    bool m_shutDown = false;
 };
 
 }  // namespace zembrock

@@ -120,7 +120,8 @@ class SettleWaitTest : public Win32ProcessesTest, public testing::WithParamInter
 TEST_P(SettleWaitTest, EndsWhenTheServerExits) {
     bool created = false;
     const auto elapsed = ElapsedOf([&] {
-        created = m_processes->CreateProcess(StandinLaunch(GetParam().arguments, GetParam().settleWaitMs));
+        created = m_processes->CreateProcess(StandinLaunch(GetParam().arguments, GetParam().settleWaitMs))
+                      .has_value();
     });
     EXPECT_TRUE(created);
     EXPECT_GE(elapsed, GetParam().atLeast);

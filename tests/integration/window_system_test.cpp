@@ -210,8 +210,10 @@ protected:
             "+set net_authPort 8766 +set net_masterServerPort 27017 +set sv_config \"my server.cfg\" "
             "--quit-after-ms 60000 " +
             options;
-        return m_processes->CreateProcess(ProcessLaunch{
-            .commandLine = commandLine, .workingFolder = m_game.Path(), .settleWaitMs = settleWaitMs});
+        return m_processes
+            ->CreateProcess(ProcessLaunch{
+                .commandLine = commandLine, .workingFolder = m_game.Path(), .settleWaitMs = settleWaitMs})
+            .has_value();
     }
 
     // Launches the stand-in and waits for its console window.
@@ -559,8 +561,11 @@ TEST_F(WindowSystemTest, SettleWaitEndsWhenTheProcessExitsAndNoZombieStays) {
     bool created = false;
     // "true" is found through PATH and exits at once: the long settle wait ends with it.
     EXPECT_LT(ElapsedOf([&] {
-                  created = m_processes->CreateProcess(ProcessLaunch{
-                      .commandLine = "true", .workingFolder = m_game.Path(), .settleWaitMs = 60000});
+                  created =
+                      m_processes
+                          ->CreateProcess(ProcessLaunch{
+                              .commandLine = "true", .workingFolder = m_game.Path(), .settleWaitMs = 60000})
+                          .has_value();
               }),
               kPatience);
     EXPECT_TRUE(created);

@@ -14,6 +14,10 @@ void FakeDialogs::ShowMessage(const std::string& title, const std::string& text,
     messages.push_back({title, text, icon});
 }
 
+void FakeDialogs::Notify(const std::string& title, const std::string& text, DialogIcon icon) {
+    notices.push_back({title, text, icon});
+}
+
 std::optional<std::string> FakeDialogs::AskText(const std::string& title, const std::string& prompt,
                                                 const std::string& /*initial*/) {
     textPrompts.push_back({title, prompt, DialogIcon::Information});

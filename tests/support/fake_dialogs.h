@@ -26,6 +26,7 @@ public:
 
     bool AskYesNo(const std::string& title, const std::string& text, DialogIcon icon) override;
     void ShowMessage(const std::string& title, const std::string& text, DialogIcon icon) override;
+    void Notify(const std::string& title, const std::string& text, DialogIcon icon) override;
     std::optional<std::string> AskText(const std::string& title, const std::string& prompt,
                                        const std::string& initial) override;
     std::optional<Colour> ChooseColour(Colour initial, std::array<Colour, kCustomColourCount>& custom,
@@ -43,6 +44,7 @@ public:
     // What was asked, in order.
     std::vector<Question> questions;
     std::vector<Question> messages;
+    std::vector<Question> notices;  // the messages that were not waited for
     std::vector<Question> textPrompts;
     std::vector<ColourRequest> colourRequests;
 };

@@ -5,43 +5,59 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "platform/processes.h"
 
 namespace zembrock::test {
 
-// Processes with affinities held in memory: a process exists when it has an entry. Setting an
-// affinity outside the system mask, or an empty one, fails as it does on a real system.
-// Launches and terminations are recorded in order; their results are scripted: each launch
-// takes the next entry of createResults, or createSucceeds once they are used up, and every
-// termination answers terminateResult. The hooks run after a successful launch and on every
-// termination (a test adds or removes the server's console window there).
+// Processes with affinities held in memory: a process exists for its affinity when it has an
+// entry. Setting an affinity outside the system mask, or an empty one, fails as it does on a
+// real system. Launches are recorded in order and their results scripted: each launch takes the
+// next entry of createResults, or createSucceeds once they are used up; a launched process gets
+// the id launchProcessId and runs until it is terminated or a test ends it. Terminating a running
+// process answers terminateResult (and ends it when that is Terminated); any other id is not
+// found. The hooks run after a successful launch and on every process ended by a termination (a
+// test adds or removes the server's console window there).
 class FakeProcesses final : public Processes {
 public:
     static constexpr std::uint32_t kOwnId = 100;
 
     explicit FakeProcesses(std::uint64_t system = 0xFF) : systemMask(system) { affinities[kOwnId] = system; }
 
-    bool CreateProcess(const ProcessLaunch& launch) override {
+    std::optional<std::uint32_t> CreateProcess(const ProcessLaunch& launch) override {
         launches.push_back(launch);
         bool succeeds = createSucceeds;
         if (!createResults.empty()) {
             succeeds = createResults.front();
             createResults.pop_front();
         }
-        if (succeeds && onCreate) {
+        if (!succeeds) {
+            return std::nullopt;
+        }
+        running.insert(launchProcessId);
+        if (onCreate) {
             onCreate(launch);
         }
-        return succeeds;
+        return launchProcessId;
     }
     TerminateResult Terminate(std::uint32_t processId) override {
+        if (running.count(processId) == 0) {
+            return TerminateResult::NotFound;
+        }
+        if (terminateResult != TerminateResult::Terminated) {
+            return terminateResult;
+        }
+        running.erase(processId);
         terminated.push_back(processId);
         if (onTerminate) {
             onTerminate(processId);
         }
-        return terminateResult;
+        return TerminateResult::Terminated;
     }
+    // The process ends by itself (a crash).
+    void End(std::uint32_t processId) { running.erase(processId); }
 
     std::uint32_t OwnProcessId() override { return kOwnId; }
     std::optional<AffinityMasks> ReadAffinity(std::uint32_t processId) override {
@@ -68,8 +84,10 @@ public:
     std::vector<ProcessLaunch> launches;
     std::deque<bool> createResults;
     bool createSucceeds = true;
+    std::uint32_t launchProcessId = 4242;
+    std::set<std::uint32_t> running;
     std::function<void(const ProcessLaunch&)> onCreate;
-    std::vector<std::uint32_t> terminated;
+    std::vector<std::uint32_t> terminated;  // the processes a termination ended, in order
     TerminateResult terminateResult = TerminateResult::Terminated;
     std::function<void(std::uint32_t processId)> onTerminate;
 };

@@ -26,6 +26,10 @@ void PrintedDialogs::ShowMessage(const std::string& title, const std::string& te
     PrintLine(stderr, title + ": " + text);
 }
 
+void PrintedDialogs::Notify(const std::string& title, const std::string& text, DialogIcon icon) {
+    ShowMessage(title, text, icon);
+}
+
 std::optional<std::string> PrintedDialogs::AskText(const std::string& /*title*/,
                                                    const std::string& /*prompt*/,
                                                    const std::string& /*initial*/) {

@@ -7,7 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <climits>
 #include <condition_variable>
@@ -16,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -35,6 +38,10 @@ namespace {
 constexpr std::uint64_t kMaskBits = 64;
 // How long Terminate waits for a killed process to be gone (and its windows with it).
 constexpr int kTerminateWaitMs = 2000;
+// Walks over a process's threads before SetAffinity gives up on threads that keep appearing,
+// and the pause before a quiet walk is confirmed.
+constexpr int kMaxThreadWalks = 32;
+constexpr int kThreadSettleMs = 2;
 
 bool IsRunnable(const fs::path& file) {
     struct stat info {};
@@ -139,14 +146,80 @@ int PidFdKill(int pidFd) {
     return static_cast<int>(syscall(SYS_pidfd_send_signal, pidFd, SIGKILL, nullptr, 0));
 }
 
+// The processors of this machine: every processor configured, bit k for processor k.
+std::uint64_t SystemMask() {
+    const long configured = sysconf(_SC_NPROCESSORS_CONF);
+    if (configured <= 0) {
+        return 0;
+    }
+    const auto count = std::min(static_cast<std::uint64_t>(configured), kMaskBits);
+    return count == kMaskBits ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
+}
+
+cpu_set_t ToCpuSet(std::uint64_t mask) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (std::uint64_t k = 0; k < kMaskBits; ++k) {
+        if (((mask >> k) & 1U) != 0) {
+            CPU_SET(k, &set);
+        }
+    }
+    return set;
+}
+
+// One thread's mask; nullopt with errno set when it cannot be read (ESRCH: it has ended).
+std::optional<std::uint64_t> ThreadMask(pid_t thread) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(thread, sizeof(set), &set) != 0) {
+        return std::nullopt;
+    }
+    std::uint64_t mask = 0;
+    for (std::uint64_t k = 0; k < kMaskBits; ++k) {
+        if (CPU_ISSET(k, &set)) {
+            mask |= std::uint64_t{1} << k;
+        }
+    }
+    return mask;
+}
+
+// The ids of the process's threads as the kernel lists them now; nullopt when the process does
+// not exist (or its list cannot be read, which leaves no way to reach its threads).
+std::optional<std::vector<pid_t>> ThreadsOf(std::uint32_t processId) {
+    if (processId == 0 || processId > static_cast<std::uint32_t>(INT_MAX)) {
+        return std::nullopt;
+    }
+    std::error_code error;
+    fs::directory_iterator entry(fs::path("/proc") / std::to_string(processId) / "task", error);
+    if (error) {
+        return std::nullopt;
+    }
+    std::vector<pid_t> threads;
+    while (entry != fs::directory_iterator()) {
+        const std::string name = entry->path().filename().string();
+        pid_t thread = 0;
+        const auto [end, failure] = std::from_chars(name.data(), name.data() + name.size(), thread);
+        if (failure == std::errc() && end == name.data() + name.size() && thread > 0) {
+            threads.push_back(thread);
+        }
+        entry.increment(error);
+        // A list cut short could leave threads out. (A process that ended meanwhile shows as an
+        // empty list, not as an error.)
+        if (error) {
+            return std::nullopt;
+        }
+    }
+    return threads;
+}
+
 // Processes of this system. A launch's show state and creation flags have no meaning here and
 // are ignored: the server opens its own console window, and runs at normal priority.
 class PosixProcesses final : public Processes {
 public:
-    bool CreateProcess(const ProcessLaunch& launch) override {
+    std::optional<std::uint32_t> CreateProcess(const ProcessLaunch& launch) override {
         std::vector<std::string> arguments = SplitCommandLine(launch.commandLine);
         if (arguments.empty()) {
-            return false;
+            return std::nullopt;
         }
         // Absolute, because the child resolves the program's path after its change of folder.
         std::error_code error;
@@ -154,7 +227,7 @@ public:
             fs::absolute(launch.workingFolder.empty() ? fs::path(".") : launch.workingFolder, error);
         const auto executable = ResolveExecutable(arguments[0], base);
         if (error || !executable) {
-            return false;
+            return std::nullopt;
         }
         SpawnSetup setup;
         // The server starts in a session of its own, as a Windows program opens its own console:
@@ -170,7 +243,7 @@ public:
                                  POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID);
         if (!launch.workingFolder.empty() &&
             posix_spawn_file_actions_addchdir_np(setup.Actions(), launch.workingFolder.c_str()) != 0) {
-            return false;
+            return std::nullopt;
         }
         std::vector<char*> argv;
         argv.reserve(arguments.size() + 1);
@@ -181,7 +254,7 @@ public:
         pid_t pid = 0;
         if (posix_spawn(&pid, executable->c_str(), setup.Actions(), setup.Attributes(), argv.data(),
                         environ) != 0) {
-            return false;
+            return std::nullopt;
         }
         const std::shared_ptr<ChildExit> exit = ReapInBackground(pid);
         if (exit && launch.settleWaitMs > 0) {
@@ -189,17 +262,123 @@ public:
             exit->ended.wait_for(lock, std::chrono::milliseconds(launch.settleWaitMs),
                                  [&] { return exit->done; });
         }
-        return true;
+        m_lastLaunch = {static_cast<std::uint32_t>(pid), exit};
+        return static_cast<std::uint32_t>(pid);
     }
 
     // Waits (bounded) until the process has really ended, so that its windows are gone when
     // this returns. The pid file descriptor makes sure the signal reaches the process that was
-    // looked up, not a later one with the same id.
+    // looked up, not a later one with the same id; the process launched last is known by its
+    // reaper, so once it has ended its id reaches nothing.
     TerminateResult Terminate(std::uint32_t processId) override {
         if (processId == 0 || processId > static_cast<std::uint32_t>(INT_MAX)) {
             return TerminateResult::NotFound;
         }
-        const auto pid = static_cast<pid_t>(processId);
+        const std::shared_ptr<ChildExit> child =
+            processId == m_lastLaunch.processId ? m_lastLaunch.exit : nullptr;
+        if (child && Ended(*child)) {
+            return TerminateResult::NotFound;
+        }
+        const TerminateResult result = Kill(static_cast<pid_t>(processId));
+        if (child && result == TerminateResult::Terminated) {
+            // Reaped before this returns, so that the id is known to have ended from now on.
+            std::unique_lock<std::mutex> lock(child->mutex);
+            child->ended.wait_for(lock, std::chrono::milliseconds(kTerminateWaitMs), [&] { return child->done; });
+        }
+        return result;
+    }
+
+    std::uint32_t OwnProcessId() override { return static_cast<std::uint32_t>(getpid()); }
+
+    // The union of the masks of the process's threads: every processor one of them may run on.
+    // After a "Set" that some thread refused, that thread's processors still show.
+    std::optional<AffinityMasks> ReadAffinity(std::uint32_t processId) override {
+        const std::optional<std::vector<pid_t>> threads = ThreadsOf(processId);
+        if (!threads) {
+            return std::nullopt;
+        }
+        AffinityMasks masks{.process = 0, .system = SystemMask()};
+        bool readAny = false;
+        for (const pid_t thread : *threads) {
+            const std::optional<std::uint64_t> mask = ThreadMask(thread);
+            if (mask) {
+                masks.process |= *mask;
+                readAny = true;
+            } else if (errno != ESRCH) {
+                // Leaving the thread out could hide processors the process runs on.
+                return std::nullopt;
+            }
+        }
+        return readAny ? std::optional<AffinityMasks>(masks) : std::nullopt;
+    }
+
+    // Binds every thread of the process, as Windows binds a whole process. A thread that ends
+    // during the walk is no failure; any other thread that refuses the mask makes the result
+    // false, while the others are still moved.
+    bool SetAffinity(std::uint32_t processId, std::uint64_t mask) override {
+        // Windows refuses processors the system does not have; Linux would silently drop them.
+        if (mask == 0 || (mask & ~SystemMask()) != 0) {
+            return false;
+        }
+        const cpu_set_t set = ToCpuSet(mask);
+        std::set<pid_t> seen;
+        bool bound = false;
+        bool refused = false;
+        bool settled = false;
+        // Threads that already carry the mask need nothing; a thread started by one that was not
+        // bound yet still has the old mask and turns up only in a later walk, so the walk repeats
+        // until one finds no such thread. The kernel copies the mask at the start of a thread's
+        // creation, so a quiet walk is confirmed once more after a pause: a thread being created
+        // while its creator was bound appears by then.
+        for (int walk = 0; walk < kMaxThreadWalks; ++walk) {
+            const std::optional<std::vector<pid_t>> threads = ThreadsOf(processId);
+            if (!threads) {
+                return false;
+            }
+            bool moved = false;
+            for (const pid_t thread : *threads) {
+                if (!seen.insert(thread).second) {
+                    continue;
+                }
+                cpu_set_t current;
+                CPU_ZERO(&current);
+                if (sched_getaffinity(thread, sizeof(current), &current) == 0 && CPU_EQUAL(&current, &set)) {
+                    bound = true;
+                    continue;
+                }
+                moved = true;
+                if (sched_setaffinity(thread, sizeof(set), &set) == 0) {
+                    bound = true;
+                } else if (errno != ESRCH) {
+                    refused = true;
+                }
+            }
+            if (moved) {
+                settled = false;
+            } else if (settled) {
+                // Every thread of the process has ended when none was found to bind.
+                return bound && !refused;
+            } else {
+                settled = true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(kThreadSettleMs));
+            }
+        }
+        // Threads kept appearing with the old mask faster than the walks bound them.
+        return false;
+    }
+
+private:
+    struct Launch {
+        std::uint32_t processId = 0;
+        std::shared_ptr<ChildExit> exit;  // nullptr when no reaper watches it
+    };
+
+    static bool Ended(ChildExit& child) {
+        const std::lock_guard<std::mutex> lock(child.mutex);
+        return child.done;
+    }
+
+    static TerminateResult Kill(pid_t pid) {
         const int pidFd = PidFdOpen(pid);
         if (pidFd < 0) {
             if (errno == ESRCH) {
@@ -223,44 +402,7 @@ public:
         return result;
     }
 
-    std::uint32_t OwnProcessId() override { return static_cast<std::uint32_t>(getpid()); }
-
-    std::optional<AffinityMasks> ReadAffinity(std::uint32_t processId) override {
-        if (processId == 0) {
-            return std::nullopt;
-        }
-        cpu_set_t set;
-        CPU_ZERO(&set);
-        if (sched_getaffinity(static_cast<pid_t>(processId), sizeof(set), &set) != 0) {
-            return std::nullopt;
-        }
-        AffinityMasks masks;
-        // The system's processors: every processor configured on this machine.
-        const long configured = sysconf(_SC_NPROCESSORS_CONF);
-        for (std::uint64_t k = 0; k < kMaskBits; ++k) {
-            if (configured > 0 && k < static_cast<std::uint64_t>(configured)) {
-                masks.system |= std::uint64_t{1} << k;
-            }
-            if (CPU_ISSET(k, &set)) {
-                masks.process |= std::uint64_t{1} << k;
-            }
-        }
-        return masks;
-    }
-
-    bool SetAffinity(std::uint32_t processId, std::uint64_t mask) override {
-        if (processId == 0 || mask == 0) {
-            return false;
-        }
-        cpu_set_t set;
-        CPU_ZERO(&set);
-        for (std::uint64_t k = 0; k < kMaskBits; ++k) {
-            if (((mask >> k) & 1U) != 0) {
-                CPU_SET(k, &set);
-            }
-        }
-        return sched_setaffinity(static_cast<pid_t>(processId), sizeof(set), &set) == 0;
-    }
+    Launch m_lastLaunch;
 };
 
 }  // namespace

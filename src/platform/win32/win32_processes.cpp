@@ -1,3 +1,4 @@
+#include <map>
 #include <string>
 
 #include "platform/processes.h"
@@ -42,7 +43,18 @@ private:
 
 class Win32Processes final : public Processes {
 public:
-    bool CreateProcess(const ProcessLaunch& launch) override {
+    Win32Processes() = default;
+    ~Win32Processes() override {
+        for (const auto& [processId, handle] : m_launched) {
+            CloseHandle(handle);
+        }
+    }
+    Win32Processes(const Win32Processes&) = delete;
+    Win32Processes& operator=(const Win32Processes&) = delete;
+    Win32Processes(Win32Processes&&) = delete;
+    Win32Processes& operator=(Win32Processes&&) = delete;
+
+    std::optional<std::uint32_t> CreateProcess(const ProcessLaunch& launch) override {
         // CreateProcessA may write into the command line, so it gets a copy of its own. The
         // executable is the command line's first argument, a bare name looked for as Windows
         // does: in this program's folder, the current folder, the system folders, then PATH (not
@@ -57,26 +69,33 @@ public:
         if (::CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, launch.creationFlags,
                              nullptr, folder.empty() ? nullptr : folder.c_str(), &startup,
                              &created) == FALSE) {
-            return false;
+            return std::nullopt;
         }
-        const ProcessHandle process(created.hProcess);
         const ProcessHandle thread(created.hThread);
-        WaitForSingleObject(process.Get(), launch.settleWaitMs);
-        return true;
+        WaitForSingleObject(created.hProcess, launch.settleWaitMs);
+        ForgetEndedLaunches();
+        // The handle is kept: while it is open Windows gives the id to no other process, so
+        // ending the process by its id later can only reach this one.
+        if (const auto previous = m_launched.find(created.dwProcessId); previous != m_launched.end()) {
+            CloseHandle(previous->second);
+        }
+        m_launched[created.dwProcessId] = created.hProcess;
+        return created.dwProcessId;
     }
 
     // Waits (bounded) until the process has really ended, so that its windows are gone when
     // this returns: TerminateProcess only starts the end.
     TerminateResult Terminate(std::uint32_t processId) override {
+        if (const auto launched = m_launched.find(processId); launched != m_launched.end()) {
+            const ProcessHandle process(launched->second);
+            m_launched.erase(launched);
+            return TerminateOpened(process.Get());
+        }
         const ProcessHandle process = ProcessHandle::OpenRunning(PROCESS_TERMINATE, processId);
         if (!process) {
             return TerminateResult::NotFound;
         }
-        if (TerminateProcess(process.Get(), 0) == FALSE) {
-            return TerminateResult::Failed;
-        }
-        WaitForSingleObject(process.Get(), kWindowMessageTimeoutMs);
-        return TerminateResult::Terminated;
+        return TerminateOpened(process.Get());
     }
 
     std::uint32_t OwnProcessId() override { return GetCurrentProcessId(); }
@@ -100,6 +119,33 @@ public:
             PROCESS_SET_INFORMATION | PROCESS_QUERY_LIMITED_INFORMATION, processId);
         return process && SetProcessAffinityMask(process.Get(), static_cast<DWORD_PTR>(mask)) != FALSE;
     }
+
+private:
+    static TerminateResult TerminateOpened(HANDLE process) {
+        if (WaitForSingleObject(process, 0) == WAIT_OBJECT_0) {
+            return TerminateResult::NotFound;
+        }
+        if (TerminateProcess(process, 0) == FALSE) {
+            return TerminateResult::Failed;
+        }
+        WaitForSingleObject(process, kWindowMessageTimeoutMs);
+        return TerminateResult::Terminated;
+    }
+
+    // The handles of earlier launches that have ended are closed: only the process created last
+    // must stay known by its id after its end.
+    void ForgetEndedLaunches() {
+        for (auto launched = m_launched.begin(); launched != m_launched.end();) {
+            if (WaitForSingleObject(launched->second, 0) == WAIT_OBJECT_0) {
+                CloseHandle(launched->second);
+                launched = m_launched.erase(launched);
+            } else {
+                ++launched;
+            }
+        }
+    }
+
+    std::map<std::uint32_t, HANDLE> m_launched;  // processes created here, by id
 };
 
 }  // namespace

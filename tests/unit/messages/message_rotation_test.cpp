@@ -34,7 +34,7 @@ protected:
         for (const MessageRow& row : rows) {
             m_profiles.SetEditMessage(row.message);
             m_profiles.SetEditDelay(row.delay);
-            m_profiles.AddNew();
+            m_profiles.AddNew(m_dialogs);
         }
     }
 
@@ -125,8 +125,8 @@ TEST_F(MessageRotationTest, StartIsRefusedWithAMessageWhenNoRowIsUsable) {
     EXPECT_FALSE(m_timer.Active());
     EXPECT_FALSE(m_profiles.Locked());
     EXPECT_TRUE(m_log.Entries().empty());
-    ASSERT_EQ(m_dialogs.messages.size(), 1U);
-    EXPECT_EQ(m_dialogs.messages[0].text, kNoUsableDelayText);
+    ASSERT_EQ(m_dialogs.notices.size(), 1U);
+    EXPECT_EQ(m_dialogs.notices[0].text, kNoUsableDelayText);
 }
 
 TEST_F(MessageRotationTest, StartWithoutServerOrRowsDoesNothingSilently) {
@@ -143,8 +143,8 @@ TEST_F(MessageRotationTest, StartWithoutServerOrRowsDoesNothingSilently) {
 TEST_F(MessageRotationTest, StartAndStopAreLoggedAndARestartBeginsAtRowOne) {
     m_profiles.SetEditMessage("A");
     m_profiles.SetEditDelay("2");
-    m_profiles.AddNew();
-    m_profiles.AddNew();
+    m_profiles.AddNew(m_dialogs);
+    m_profiles.AddNew(m_dialogs);
     m_dialogs.textAnswer = "Welcome";
     m_profiles.SaveNew(m_dialogs);
     m_profiles.StartUp();

@@ -208,7 +208,9 @@ TEST_F(ProcessorAffinityTest, NoServerProcessLogsTheConsoleErrorAndLeavesTheList
 // A system that accepts a mask but keeps the process on the processors it allows.
 class ClampingProcesses final : public Processes {
 public:
-    bool CreateProcess(const ProcessLaunch& /*launch*/) override { return false; }
+    std::optional<std::uint32_t> CreateProcess(const ProcessLaunch& /*launch*/) override {
+        return std::nullopt;
+    }
     TerminateResult Terminate(std::uint32_t /*processId*/) override { return TerminateResult::NotFound; }
     std::uint32_t OwnProcessId() override { return 1; }
     std::optional<AffinityMasks> ReadAffinity(std::uint32_t /*processId*/) override {

@@ -159,9 +159,10 @@ TEST_F(SupervisorTest, StartRefusesWithoutMapListBeforeLookingForTheExecutable) 
 
     m_supervisor.StartStopAction();
 
-    ASSERT_EQ(m_dialogs.messages.size(), 1U);
-    EXPECT_EQ(m_dialogs.messages[0].title, "Rotation maplist error");
-    EXPECT_EQ(m_dialogs.messages[0].text, "There is no available map-list, please create one and try again.");
+    // Not waited for: a restart that meets it must not hold up the watchdog.
+    ASSERT_EQ(m_dialogs.notices.size(), 1U);
+    EXPECT_EQ(m_dialogs.notices[0].title, "Rotation maplist error");
+    EXPECT_EQ(m_dialogs.notices[0].text, "There is no available map-list, please create one and try again.");
     EXPECT_TRUE(LogTexts().empty());
     EXPECT_TRUE(m_processes.launches.empty());
 }
