@@ -3,7 +3,6 @@
 #include <cmath>
 #include <exception>
 #include <limits>
-#include <memory>
 #include <random>
 #include <system_error>
 #include <utility>
@@ -158,11 +157,9 @@ void ServerSupervisor::ReportTermination(TerminateResult result) {
 }
 
 void ServerSupervisor::Tick() {
-    if (m_ticking || m_shutDown) {
+    if (m_shutDown) {
         return;
     }
-    m_ticking = true;
-    const std::unique_ptr<bool, void (*)(bool*)> tickEnd(&m_ticking, [](bool* ticking) { *ticking = false; });
     ServerSession& session = m_models.session;
     if (session.consoleWindow != 0 && session.captured) {
         session.responded = ServerResponds();

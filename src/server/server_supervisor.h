@@ -79,8 +79,7 @@ public:
     // The start/stop button: starts the server when it reads "Start Dedicated Server", asks the
     // running one to stop when it reads "Stop Dedicated Server".
     void StartStopAction();
-    // One tick of the watchdog timer. A tick that comes while another is still running (inside
-    // a message box or a wait that serves events) does nothing.
+    // One tick of the watchdog timer.
     void Tick();
     void RestartServer();
     // Ends the process that owns the console window (nothing when there is none).
@@ -128,7 +127,6 @@ private:
     std::function<void()> m_onCaptured;
     std::function<void()> m_onLost;
     std::uint32_t m_launchedProcessId = 0;  // the process created last, 0 once it is dealt with
-    bool m_ticking = false;
     bool m_shutDown = false;
 };
 

@@ -1,6 +1,7 @@
 #include "support/fake_window_system.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace zembrock::test {
 namespace {
@@ -184,6 +185,13 @@ bool FakeWindowSystem::Show(WindowHandle window, bool visible) {
     }
     target->visible = visible;
     return true;
+}
+
+std::vector<FakeWindowSystem::Message> FakeWindowSystem::Unanswered() const {
+    std::vector<Message> unanswered;
+    std::copy_if(messages.begin(), messages.end(), std::back_inserter(unanswered),
+                 [](const Message& message) { return !message.answered; });
+    return unanswered;
 }
 
 }  // namespace zembrock::test

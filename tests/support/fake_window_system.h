@@ -84,6 +84,9 @@ public:
     bool Probe(WindowHandle window, std::uint32_t timeoutMs) override;
     bool Show(WindowHandle window, bool visible) override;
 
+    // The messages recorded so far that were not answered.
+    std::vector<Message> Unanswered() const;
+
     std::vector<Message> messages;
     std::function<void(WindowHandle control, const std::string& line)> onEnter;
 

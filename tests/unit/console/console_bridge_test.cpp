@@ -3,10 +3,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "console/player_actions.h"
+#include "console/player_log.h"
+#include "console/status_parser.h"
 #include "support/console_fixture.h"
 #include "support/fake_clock.h"
+#include "support/fake_dialogs.h"
+#include "support/fake_timer.h"
 #include "support/fake_window_system.h"
 
 namespace zembrock {
@@ -132,6 +139,71 @@ TEST_F(ConsoleBridgeTest, RestartButtonsSendTheirCommands) {
     }
     EXPECT_EQ(lines, (std::vector<std::string>{"map_restart", "fast_restart"}));
 }
+
+TEST_F(ConsoleBridgeTest, ARefreshOfAHungConsoleKeepsTheMirrorAndANewStartShowsTheSameTextAgain) {
+    Output() = "]start_map_rotate\r\n";
+    EXPECT_TRUE(m_bridge.Refresh());
+    m_windows.Find(m_console.console)->hung = true;
+    EXPECT_FALSE(m_bridge.Refresh());
+    EXPECT_EQ(m_bridge.MirrorText(), "]start_map_rotate\r\n");
+
+    // A restarted server writes the very same text: it still reaches the emptied mirror.
+    m_windows.Find(m_console.console)->hung = false;
+    m_bridge.EmptyMirror();
+    EXPECT_TRUE(m_bridge.Refresh());
+    EXPECT_EQ(m_bridge.MirrorText(), "]start_map_rotate\r\n");
+}
+
+// Whatever sends a burst of messages to the console stops at the first one it does not take:
+// a hung server holds the window for one time-out, and no Enter follows a text that was not set.
+class HungConsoleBurstTest;
+
+struct BurstCase {
+    const char* name;
+    std::function<void(HungConsoleBurstTest& test)> run;
+};
+
+class HungConsoleBurstTest : public test::ConsoleFixture, public testing::WithParamInterface<BurstCase> {
+public:
+    void Send() { m_bridge.Send("status"); }
+    void RestartButton() { m_bridge.SendRestart(0); }
+    void PlayerTableRefresh() {
+        PlayerTable table;
+        table.Refresh(m_bridge, m_clock, m_pump);
+    }
+    void PlayerLogRecord() {
+        test::FakeTimer timer;
+        const EventLog eventLog("", m_clock, m_pump);
+        PlayerLog log("", PlayerLogPorts{m_bridge, m_session, eventLog, m_clock, m_pump, timer});
+        EXPECT_FALSE(log.Write());
+    }
+    void TempBanByNumber() {
+        test::FakeDialogs dialogs;
+        const PlayerRow row{.id = "3", .player = "Ghost"};
+        RunPlayerAction(PlayerAction::TempBanClient, &row, PlayerActionOptions{}, m_bridge, dialogs);
+    }
+
+protected:
+    test::FakeEventPump m_pump;
+};
+
+TEST_P(HungConsoleBurstTest, EndsAtTheFirstUnansweredMessage) {
+    m_session.captured = true;
+    m_windows.Find(m_console.console)->hung = true;
+    GetParam().run(*this);
+    EXPECT_EQ(m_windows.Unanswered().size(), 1U);
+    ASSERT_EQ(m_windows.messages.size(), 1U);
+    EXPECT_EQ(m_windows.messages[0].op, FakeWindowSystem::Op::SetText);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bursts, HungConsoleBurstTest,
+    testing::Values(BurstCase{"Send", &HungConsoleBurstTest::Send},
+                    BurstCase{"RestartButton", &HungConsoleBurstTest::RestartButton},
+                    BurstCase{"PlayerTableRefresh", &HungConsoleBurstTest::PlayerTableRefresh},
+                    BurstCase{"PlayerLogRecord", &HungConsoleBurstTest::PlayerLogRecord},
+                    BurstCase{"TempBanByNumber", &HungConsoleBurstTest::TempBanByNumber}),
+    [](const testing::TestParamInfo<BurstCase>& row) { return std::string(row.param.name); });
 
 TEST_F(ConsoleBridgeTest, WithoutConsoleNothingIsSent) {
     m_session.inputLine = 0;

@@ -144,5 +144,38 @@ TEST_F(PlayerLogTest, ClickWithUnreadableMinutesWritesOnTheFirstTick) {
     EXPECT_EQ(TicksThatWrote(2), (std::vector<int>{1, 2}));
 }
 
+// A load sets the minutes and the box as the administrator would: box, timer and interval agree
+// afterwards, whatever the box was before (the administrator may have clicked it since the last
+// load) and whatever the minutes text holds.
+struct LoadCase {
+    const char* name;
+    bool tickedBefore;
+    bool loadedTicked;
+    const char* loadedMinutes;
+    const char* shownMinutes;
+    std::int32_t interval;
+    std::int32_t counter;  // the box's click resets it; a mere minutes change keeps it
+};
+
+class ProfileLoadTest : public PlayerLogTest, public testing::WithParamInterface<LoadCase> {};
+
+TEST_P(ProfileLoadTest, BoxTimerAndIntervalAgree) {
+    const LoadCase& row = GetParam();
+    m_log.LogBoxClicked(row.tickedBefore, "5");
+    EXPECT_EQ(m_log.ProfileLoaded(row.loadedTicked, row.loadedMinutes), row.shownMinutes);
+    EXPECT_EQ(m_timer.Active(), row.loadedTicked);
+    EXPECT_EQ(m_log.IntervalMinutes(), row.interval);
+    EXPECT_EQ(m_log.MinuteCounter(), row.counter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loads, ProfileLoadTest,
+    testing::Values(LoadCase{"TicksTheBox", false, true, "10", "10", 10, 9},
+                    LoadCase{"UnticksTheBox", true, false, "10", "10", 10, 9},
+                    LoadCase{"KeepsTheTickAndChangesTheMinutes", true, true, "3", "3", 3, 4},
+                    LoadCase{"ZeroMinutesBecomeOne", true, true, "0", "1", 1, 4},
+                    LoadCase{"ZeroMinutesWithANewTick", false, true, "0", "1", 1, 0}),
+    [](const testing::TestParamInfo<LoadCase>& row) { return std::string(row.param.name); });
+
 }  // namespace
 }  // namespace zembrock

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <limits>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -50,10 +51,8 @@ protected:
         m_processes.onCreate = [this](const ProcessLaunch& /*launch*/) {
             m_console = m_windows.AddServerConsole(kServerPid);
         };
-        m_processes.onTerminate = [this](std::uint32_t processId) {
-            if (processId == kServerPid) {
-                m_windows.RemoveWindow(m_console.console);
-            }
+        m_processes.onTerminate = [this](std::uint32_t /*processId*/) {
+            m_windows.RemoveWindow(m_console.console);
         };
         m_supervisor.SetProfileNameSource([] { return std::string("night"); });
     }
@@ -326,6 +325,138 @@ TEST_F(SupervisorTest, StopBeforeCaptureFindsNothingToEndAndNeverCountsFailures)
     EXPECT_EQ(LogTexts().back(), "Server successfully started.");
     // The stop stays pending and the watchdog keeps waiting without restarting anything.
     m_supervisor.Tick();
+    EXPECT_EQ(m_processes.launches.size(), 1U);
+}
+
+TEST_F(SupervisorTest, PushEndsAtTheFirstMessageTheConsoleDoesNotTakeAndTheWatchdogCounts) {
+    int lines = 0;
+    m_windows.onEnter = [&](WindowHandle control, const std::string& line) {
+        m_windows.Echo(control, line);
+        if (++lines == 3) {
+            m_windows.Find(m_console.console)->hung = true;
+        }
+    };
+    StartAndCapture();
+    EXPECT_THAT(LinesSent(), ElementsAre("set sv_hostname \"My Server Name\"", "set rcon_password \"\"",
+                                         "set sv_privateClients 0"));
+    const std::vector<FakeWindowSystem::Message> unanswered = m_windows.Unanswered();
+    ASSERT_EQ(unanswered.size(), 1U);
+    EXPECT_EQ(unanswered[0].op, FakeWindowSystem::Op::SetText);
+    EXPECT_EQ(unanswered[0].text, "set sv_maxclients 18");
+
+    m_supervisor.Tick();
+    EXPECT_EQ(LogTexts().back(), "Server doesn't respond [1/8].");
+}
+
+// A console that does not even take its tag title gets nothing more, is not found by that
+// title on the next tick, and is replaced: its process does not stay beside the new server.
+TEST_F(SupervisorTest, AConsoleHungAtCaptureIsReplacedByOneServer) {
+    m_fields.startHidden = true;
+    m_processes.onCreate = [this](const ProcessLaunch& /*launch*/) {
+        m_console = m_windows.AddServerConsole(m_processes.launchProcessId);
+        m_windows.Find(m_console.console)->hung = m_processes.launches.size() == 1;
+    };
+    StartAndCapture();
+    ASSERT_EQ(m_windows.Unanswered().size(), 1U);
+    EXPECT_TRUE(LinesSent().empty());
+
+    m_processes.launchProcessId = kServerPid + 1;
+    m_supervisor.Tick();
+    EXPECT_THAT(LogTexts(), testing::IsSupersetOf({"Server has crashed or exited.", "Process terminated."}));
+    EXPECT_EQ(m_processes.terminated, std::vector<std::uint32_t>{kServerPid});
+    EXPECT_EQ(m_processes.running, std::set<std::uint32_t>{kServerPid + 1});
+    m_supervisor.Tick();
+    EXPECT_TRUE(m_session.captured);
+    EXPECT_EQ(LinesSent().back(), "start_map_rotate");
+}
+
+TEST_F(SupervisorTest, ARestartedServerWritingTheSameTextStillFillsTheMirror) {
+    StartAndCapture();
+    m_windows.Find(m_console.output)->text = "]start_map_rotate\r\nStarted, Public IP 203.0.113.7,\r\n";
+    m_supervisor.Tick();
+    ASSERT_EQ(m_session.publicIp, "203.0.113.7");
+
+    m_processes.End(kServerPid);
+    m_windows.RemoveWindow(m_console.console);
+    m_supervisor.Tick();  // crashed: restarted
+    m_supervisor.Tick();  // captured again
+    ASSERT_TRUE(m_session.captured);
+    m_windows.Find(m_console.output)->text = "]start_map_rotate\r\nStarted, Public IP 203.0.113.7,\r\n";
+    m_supervisor.Tick();
+    EXPECT_EQ(m_bridge.MirrorText(), "]start_map_rotate\r\nStarted, Public IP 203.0.113.7,\r\n");
+    EXPECT_EQ(m_session.publicIp, "203.0.113.7");
+}
+
+// The pause before a restart serves events: a stop or the program's close there ends the
+// supervision; no server is started then or later.
+struct PauseCase {
+    const char* name;
+    bool crashed;  // the console vanished; else it stopped answering
+    bool closing;  // the program closes; else the start/stop button is pressed
+};
+
+class RestartPauseTest : public SupervisorTest, public testing::WithParamInterface<PauseCase> {};
+
+TEST_P(RestartPauseTest, AStopOrCloseDuringThePauseCancelsTheRestart) {
+    m_session.respondTries = 1;
+    StartAndCapture();
+    if (GetParam().crashed) {
+        m_processes.End(kServerPid);
+        m_windows.RemoveWindow(m_console.console);
+    } else {
+        m_windows.Find(m_console.console)->hung = true;
+    }
+    std::vector<std::string> captionsInPause;
+    m_pump.onPass = [&] {
+        captionsInPause.push_back(m_display.startStopCaption);
+        if (captionsInPause.size() == 1) {
+            GetParam().closing ? m_supervisor.Shutdown() : m_supervisor.StartStopAction();
+        }
+    };
+    m_supervisor.Tick();
+
+    ASSERT_FALSE(captionsInPause.empty());
+    EXPECT_EQ(captionsInPause.front(), kStopServerCaption);
+    EXPECT_EQ(LogTexts().back(), "Server close by user successful.");
+    EXPECT_EQ(m_display.startStopCaption, kStartServerCaption);
+    EXPECT_FALSE(m_timer.Active());
+    m_supervisor.Tick();
+    EXPECT_EQ(m_processes.launches.size(), 1U);
+    EXPECT_TRUE(m_processes.running.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Pauses, RestartPauseTest,
+                         testing::Values(PauseCase{"StopAfterCrash", true, false},
+                                         PauseCase{"StopAfterFailedProbes", false, false},
+                                         PauseCase{"CloseAfterCrash", true, true},
+                                         PauseCase{"CloseAfterFailedProbes", false, true}),
+                         [](const testing::TestParamInfo<PauseCase>& row) {
+                             return std::string(row.param.name);
+                         });
+
+TEST_F(SupervisorTest, AStopBetweenTheTriesEndsTheStart) {
+    m_processes.createSucceeds = false;
+    m_pump.onPass = [this] {
+        if (m_processes.launches.size() == 1) {
+            m_supervisor.StartStopAction();
+        }
+    };
+    m_supervisor.StartStopAction();
+    EXPECT_EQ(m_processes.launches.size(), 1U);
+    EXPECT_THAT(LogTexts(), ElementsAre("Server failed to start [1/3]."));
+    EXPECT_EQ(m_display.startStopCaption, kStartServerCaption);
+    EXPECT_FALSE(m_timer.Active());
+}
+
+TEST_F(SupervisorTest, ClosingBeforeTheConsoleIsCapturedEndsTheLaunchedServer) {
+    m_processes.onCreate = nullptr;  // its console is not open yet
+    m_supervisor.StartStopAction();
+    m_supervisor.Tick();
+    m_supervisor.Shutdown();
+    EXPECT_EQ(m_processes.terminated, std::vector<std::uint32_t>{kServerPid});
+    EXPECT_EQ(LogTexts().back(), "Process terminated.");
+    EXPECT_FALSE(m_timer.Active());
+    m_supervisor.StartStopAction();
     EXPECT_EQ(m_processes.launches.size(), 1U);
 }
 
