@@ -38,10 +38,8 @@ namespace {
 constexpr std::uint64_t kMaskBits = 64;
 // How long Terminate waits for a killed process to be gone (and its windows with it).
 constexpr int kTerminateWaitMs = 2000;
-// Walks over a process's threads before SetAffinity gives up on threads that keep appearing,
-// and the pause before a quiet walk is confirmed.
+// Walks over a process's threads before SetAffinity gives up on threads that keep appearing.
 constexpr int kMaxThreadWalks = 32;
-constexpr int kThreadSettleMs = 2;
 
 bool IsRunnable(const fs::path& file) {
     struct stat info {};
@@ -324,46 +322,32 @@ public:
         std::set<pid_t> seen;
         bool bound = false;
         bool refused = false;
-        bool settled = false;
-        // Threads that already carry the mask need nothing; a thread started by one that was not
-        // bound yet still has the old mask and turns up only in a later walk, so the walk repeats
-        // until one finds no such thread. The kernel copies the mask at the start of a thread's
-        // creation, so a quiet walk is confirmed once more after a pause: a thread being created
-        // while its creator was bound appears by then.
+        // A thread takes its mask from the thread that starts it, so one started by a thread not
+        // bound yet may appear after the walk has passed, with the old mask: the walk repeats
+        // until it finds no new thread.
         for (int walk = 0; walk < kMaxThreadWalks; ++walk) {
             const std::optional<std::vector<pid_t>> threads = ThreadsOf(processId);
             if (!threads) {
                 return false;
             }
-            bool moved = false;
+            bool found = false;
             for (const pid_t thread : *threads) {
                 if (!seen.insert(thread).second) {
                     continue;
                 }
-                cpu_set_t current;
-                CPU_ZERO(&current);
-                if (sched_getaffinity(thread, sizeof(current), &current) == 0 && CPU_EQUAL(&current, &set)) {
-                    bound = true;
-                    continue;
-                }
-                moved = true;
+                found = true;
                 if (sched_setaffinity(thread, sizeof(set), &set) == 0) {
                     bound = true;
                 } else if (errno != ESRCH) {
                     refused = true;
                 }
             }
-            if (moved) {
-                settled = false;
-            } else if (settled) {
-                // Every thread of the process has ended when none was found to bind.
+            if (!found) {
+                // Nothing bound means every thread of the process has ended.
                 return bound && !refused;
-            } else {
-                settled = true;
-                std::this_thread::sleep_for(std::chrono::milliseconds(kThreadSettleMs));
             }
         }
-        // Threads kept appearing with the old mask faster than the walks bound them.
+        // Threads kept appearing faster than the walks bound them.
         return false;
     }
 
