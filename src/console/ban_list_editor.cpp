@@ -6,6 +6,7 @@
 
 #include "core/file_io.h"
 #include "core/text.h"
+#include "platform/file_names.h"
 
 namespace zembrock {
 namespace {
@@ -55,7 +56,7 @@ bool BanListEditor::Save(Dialogs& dialogs) {
     bytes += kCrLf;
     if (!ReplaceFileAtomically(m_file, bytes)) {
         dialogs.ShowMessage("Save banlist.",
-                            std::string("Could not write \"") + kBanFileName + "\" (" + m_file.string() +
+                            std::string("Could not write \"") + kBanFileName + "\" (" + AnsiFromPath(m_file) +
                                 "). The file on disk was not changed.",
                             DialogIcon::Critical);
         return false;

@@ -7,6 +7,7 @@
 #include "core/file_io.h"
 #include "core/log_size_rule.h"
 #include "core/text.h"
+#include "platform/file_names.h"
 
 namespace zembrock {
 
@@ -48,9 +49,9 @@ void EventLog::AppendToFile(std::string_view bytes) {
     }
     if (!m_fileFailureReported) {
         m_fileFailureReported = true;
-        AppendToScreen(
-            "Cannot append to " + m_logFile.filename().string() + "; the event log goes on on screen only.",
-            kLogFailure);
+        AppendToScreen("Cannot append to " + AnsiFromPath(m_logFile.filename()) +
+                           "; the event log goes on on screen only.",
+                       kLogFailure);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "core/text.h"
+#include "platform/file_names.h"
 
 namespace zembrock {
 namespace fs = std::filesystem;
@@ -23,7 +24,13 @@ std::vector<std::string> ListFiles(const fs::path& folder, std::string_view exte
         if (!it->is_regular_file(statusError)) {
             continue;
         }
-        std::string name = it->path().filename().string();
+        const fs::path fileName = it->path().filename();
+        std::string name = AnsiFromPath(fileName);
+        // A name with no exact 8-bit form would open, and on a save create, another file
+        // than the one listed.
+        if (PathFromAnsi(name) != fileName) {
+            continue;
+        }
         if (name.size() >= extension.size() &&
             EqualsNoCase(std::string_view(name).substr(name.size() - extension.size()), extension)) {
             names.push_back(std::move(name));

@@ -8,8 +8,10 @@
 namespace zembrock {
 
 // The names of the ordinary files in folder whose names end in extension (".dspl"; letters
-// compared without regard to case, as the platform's file patterns do), sorted by name with
-// letters compared without regard to case. Empty when the folder is missing or unreadable.
+// compared without regard to case, as the platform's file patterns do), as the program's 8-bit
+// text, sorted by name with letters compared without regard to case. A file whose name has no
+// 8-bit form (see AnsiFromPath) is left out, since the program could not open it by name.
+// Empty when the folder is missing or unreadable.
 std::vector<std::string> ListFiles(const std::filesystem::path& folder, std::string_view extension);
 
 // True when the folder exists and holds at least one ordinary file.

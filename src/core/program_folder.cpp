@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "platform/file_names.h"
+
 namespace zembrock {
 namespace fs = std::filesystem;
 namespace {
@@ -31,8 +33,8 @@ const fs::path& ProgramFolder() {
 }
 
 std::string ProgramFolderText() {
-    std::string text = Folder().string();
-    const std::string root = Folder().root_path().string();
+    std::string text = AnsiFromPath(Folder());
+    const std::string root = AnsiFromPath(Folder().root_path());
     while (text.size() > root.size() && (text.back() == '/' || text.back() == '\\')) {
         text.pop_back();
     }

@@ -17,7 +17,8 @@ std::filesystem::path ResolveProgramFolder(const std::filesystem::path& executab
 void SetProgramFolder(const std::filesystem::path& folder);
 const std::filesystem::path& ProgramFolder();
 
-// The folder as text, without a trailing separator except at a root ("C:\", "/").
+// The folder as the program's 8-bit text, without a trailing separator except at a root
+// ("C:\", "/").
 std::string ProgramFolderText();
 
 }  // namespace zembrock

@@ -7,6 +7,7 @@
 
 #include "core/folder_listing.h"
 #include "core/text.h"
+#include "platform/file_names.h"
 
 namespace zembrock {
 namespace fs = std::filesystem;
@@ -162,7 +163,7 @@ std::optional<fs::path> MapPreviewFile(const fs::path& programFolder, std::strin
     }
     const fs::path folder = programFolder / "mapimages";
     std::error_code error;
-    fs::path file = folder / fileName;
+    fs::path file = folder / PathFromAnsi(fileName);
     if (fs::is_regular_file(file, error)) {
         return file;
     }
@@ -170,7 +171,7 @@ std::optional<fs::path> MapPreviewFile(const fs::path& programFolder, std::strin
     // picture where file names are case-sensitive.
     for (const std::string& candidate : ListFiles(folder, kPictureExtension)) {
         if (EqualsNoCase(candidate, fileName)) {
-            return folder / candidate;
+            return folder / PathFromAnsi(candidate);
         }
     }
     return std::nullopt;

@@ -7,6 +7,7 @@
 #include "core/folder_listing.h"
 #include "core/text.h"
 #include "platform/dialogs.h"
+#include "platform/file_names.h"
 
 namespace zembrock {
 namespace fs = std::filesystem;
@@ -109,7 +110,7 @@ void MapListEditor::LoadMapList() {
     if (name.empty()) {
         return;
     }
-    if (const std::optional<std::string> bytes = ReadWholeFile(MapListFolder() / name)) {
+    if (const std::optional<std::string> bytes = ReadWholeFile(MapListFolder() / PathFromAnsi(name))) {
         m_lines = MapListLines(*bytes);
     }
 }
@@ -234,7 +235,7 @@ bool MapListEditor::WriteLines(const fs::path& file, const std::string& title, D
         return true;
     }
     dialogs.ShowMessage(title,
-                        "The map list could not be written to \"" + file.filename().string() +
+                        "The map list could not be written to \"" + AnsiFromPath(file.filename()) +
                             "\". The old file is unchanged." + std::string(kCrLf) +
                             "Check that the players2 folder exists and that the file is not read-only "
                             "or in use by another program.",
@@ -253,7 +254,7 @@ void MapListEditor::Save(Dialogs& dialogs) {
                           DialogIcon::Information)) {
         return;
     }
-    WriteLines(MapListFolder() / name, std::string(kSaveTitle), dialogs);
+    WriteLines(MapListFolder() / PathFromAnsi(name), std::string(kSaveTitle), dialogs);
 }
 
 void MapListEditor::SaveAs(Dialogs& dialogs) {
@@ -278,7 +279,7 @@ void MapListEditor::SaveAs(Dialogs& dialogs) {
                             DialogIcon::Warning);
         return;
     }
-    const fs::path file = MapListFolder() / fileName;
+    const fs::path file = MapListFolder() / PathFromAnsi(fileName);
     std::error_code error;
     if (fs::exists(file, error) &&
         !dialogs.AskYesNo(std::string(kReplaceTitle), "Are you sure you wana replace " + fileName + " file?",
@@ -298,7 +299,7 @@ void MapListEditor::DeleteMapListFile(Dialogs& dialogs) {
     if (!dialogs.AskYesNo("Deleting " + name + " file...", "Are you sure?", DialogIcon::Information)) {
         return;
     }
-    const fs::path file = MapListFolder() / name;
+    const fs::path file = MapListFolder() / PathFromAnsi(name);
     std::error_code error;
     // Windows refuses to delete a read-only file; the program treats such files alike everywhere.
     if (IsReadOnlyFile(file)) {

@@ -7,6 +7,7 @@
 #include "core/program_folder.h"
 #include "core/pumped_wait.h"
 #include "core/text.h"
+#include "platform/file_names.h"
 #include "profiles/game_settings.h"
 
 namespace zembrock {
@@ -49,7 +50,11 @@ Profiles::Profiles(const ProfileModels& models, const ProfilePorts& ports)
     : m_models(models), m_ports(ports), m_currentProfileFile(FileOf(kDefaultProfileName)) {}
 
 std::filesystem::path Profiles::FileOf(const std::string& name) const {
-    return ProgramFolder() / (name + kProfileExtension);
+    return ProgramFolder() / PathFromAnsi(name + kProfileExtension);
+}
+
+std::string Profiles::CurrentProfileName() const {
+    return AnsiFromPath(m_currentProfileFile.stem());
 }
 
 void Profiles::RefreshProfileList() {
@@ -73,7 +78,7 @@ void Profiles::SelectProfile(std::size_t index) {
     // The listed file itself: its extension may be written in another case (X.TSLPF), which
     // names another file where file names are case-sensitive.
     m_currentProfileFile =
-        index < m_listedFiles.size() ? ProgramFolder() / m_listedFiles[index] : FileOf(name);
+        index < m_listedFiles.size() ? ProgramFolder() / PathFromAnsi(m_listedFiles[index]) : FileOf(name);
     m_models.log.LogSystemMessage("Loading \"" + name + "\" profile.", kLogInformation);
     LoadProfile();
 }
@@ -221,7 +226,7 @@ void Profiles::Save() {
     if (!SaveProfile()) {
         dialogs.ShowMessage(
             "Updating profile.",
-            "The profile file " + m_currentProfileFile.filename().string() +
+            "The profile file " + AnsiFromPath(m_currentProfileFile.filename()) +
                 " could not be written (it may be read-only or the disk full). It is unchanged.",
             DialogIcon::Critical);
         return;
@@ -250,7 +255,7 @@ void Profiles::SaveAs() {
     m_currentProfileFile = FileOf(name);
     if (!SaveProfile()) {
         dialogs.ShowMessage("Creating new profile.",
-                            "The profile file " + m_currentProfileFile.filename().string() +
+                            "The profile file " + AnsiFromPath(m_currentProfileFile.filename()) +
                                 " could not be written (it may be read-only or the disk full).",
                             DialogIcon::Critical);
         m_currentProfileFile = previous;

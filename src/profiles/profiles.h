@@ -51,6 +51,8 @@ public:
 
     const Chooser& List() const { return m_list; }
     const std::filesystem::path& CurrentProfileFile() const { return m_currentProfileFile; }
+    // The current file's name without its extension, as the program's 8-bit text.
+    std::string CurrentProfileName() const;
 
     // Lists the profile files afresh (or "default" when there is none) and selects the first,
     // which loads it.

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <utility>
 
+#include "platform/file_names.h"
+
 namespace zembrock::standin {
 namespace {
 
@@ -219,7 +221,7 @@ void StandinConsole::ExecConfig(const std::string& fileName) {
     if (fileName.empty()) {
         return;
     }
-    std::ifstream in(m_gameFolder / "players2" / fileName, std::ios::binary);
+    std::ifstream in(m_gameFolder / "players2" / PathFromAnsi(fileName), std::ios::binary);
     if (!in) {
         Print("couldn't exec players2/" + fileName);
         return;
@@ -255,7 +257,7 @@ void StandinConsole::StartMapRotation() {
         return;
     }
     Print("Starting map rotation \"" + rotation + "\"");
-    std::ifstream in(m_gameFolder / "players2" / (rotation + ".dspl"), std::ios::binary);
+    std::ifstream in(m_gameFolder / "players2" / PathFromAnsi(rotation + ".dspl"), std::ios::binary);
     std::string line;
     while (in && std::getline(in, line)) {
         line = Trim(line);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "core/ini_file.h"
+#include "platform/file_names.h"
 
 namespace zembrock {
 
@@ -10,7 +11,7 @@ FileUserSettings::FileUserSettings(std::filesystem::path folder) : m_folder(std:
 
 std::string FileUserSettings::Read(const std::string& application, const std::string& section,
                                    const std::string& key) {
-    return IniDocument::Load(m_folder / (application + ".ini")).Value(section, key).value_or("");
+    return IniDocument::Load(m_folder / PathFromAnsi(application + ".ini")).Value(section, key).value_or("");
 }
 
 std::filesystem::path FileUserSettings::UserConfigFolder() {

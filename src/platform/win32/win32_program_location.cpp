@@ -15,8 +15,9 @@ constexpr DWORD kMostChars = 64 * 1024;
 std::filesystem::path ExecutableFolder() {
     // A path that fills the buffer may have been cut: the buffer grows until it has room to spare.
     for (DWORD size = kFirstTryChars; size <= kMostChars; size *= 2) {
-        std::string path(size, '\0');
-        const DWORD length = GetModuleFileNameA(nullptr, path.data(), size);
+        // The wide name: the ANSI one has no exact form for a folder named outside the code page.
+        std::wstring path(size, L'\0');
+        const DWORD length = GetModuleFileNameW(nullptr, path.data(), size);
         if (length == 0) {
             break;
         }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_names.h"
 #include "support/temp_folder.h"
 
 namespace zembrock {
@@ -171,6 +172,17 @@ TEST(MapPreviewFile, FindsThePictureOfAMapName) {
     EXPECT_EQ(MapPreviewFile(folder.Path(), ""), std::nullopt);
     // A name reported by a server on the network must not reach outside the pictures folder.
     EXPECT_EQ(MapPreviewFile(folder.Path(), "../outside"), std::nullopt);
+}
+
+TEST(MapPreviewFile, FindsAPictureNamedBeyondAscii) {
+    test::TempFolder folder;
+    const fs::path picture = folder.Path() / "mapimages" / PathFromAnsi("\xC9toile \x8A.gif");
+    Touch(picture);
+
+    const auto found = MapPreviewFile(folder.Path(), "\xC9toile \x8A");
+
+    ASSERT_TRUE(found.has_value());
+    EXPECT_TRUE(fs::equivalent(*found, picture));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/folder_listing.h"
+#include "platform/file_names.h"
 #include "support/fake_dialogs.h"
 #include "support/temp_folder.h"
 
@@ -481,6 +482,47 @@ TEST_F(MapListEditorTest, DeletingAFileThatVanishedIsReported) {
     EXPECT_EQ(m_dialogs.messages[0].text,
               std::make_error_code(std::errc::no_such_file_or_directory).message());
     EXPECT_EQ(m_editor.SelectedFileName(), "default_rotation.dspl");
+}
+
+// The list files in players2: a save must never leave a second file beside the one it meant.
+std::size_t ListFileCount(const fs::path& players2) {
+    std::size_t count = 0;
+    for (const auto& entry : fs::directory_iterator(players2)) {
+        count += entry.path().extension() == ".dspl" ? 1U : 0U;
+    }
+    return count;
+}
+
+TEST_F(MapListEditorTest, AListNamedBeyondAsciiIsCreatedListedLoadedSavedAndDeletedByItsName) {
+    const std::string name = "Caf\xE9 \x80.dspl";
+    const fs::path file = m_folder.Path() / "players2" / PathFromAnsi(name);
+    const std::size_t before = ListFileCount(m_folder.Path() / "players2");
+    m_dialogs.textAnswer = "Caf\xE9 \x80";
+
+    m_editor.SaveAs(m_dialogs);
+
+    EXPECT_EQ(test::ReadFile(file),
+              "mp_dome,TDM_default,1\r\nmp_plaza2,DOM_default,100\r\n"
+              "mp_mogadishu,SD_default,1000\r\n*,CTF_default,500\r\n");
+    ASSERT_TRUE(m_editor.SelectMapList(std::string_view(name)));
+    EXPECT_EQ(m_editor.Lines(), kRotation);
+    EXPECT_EQ(m_editor.RotationName(), "Caf\xE9 \x80");
+
+    m_editor.SelectLine(0);
+    m_editor.RemoveSelected();
+    m_dialogs.answerYes = true;
+    m_editor.Save(m_dialogs);
+
+    EXPECT_TRUE(m_dialogs.messages.empty());
+    EXPECT_EQ(test::ReadFile(file),
+              "mp_plaza2,DOM_default,100\r\nmp_mogadishu,SD_default,1000\r\n*,CTF_default,500\r\n");
+    EXPECT_EQ(ListFileCount(m_folder.Path() / "players2"), before + 1);
+
+    m_editor.DeleteMapListFile(m_dialogs);
+
+    EXPECT_TRUE(m_dialogs.messages.empty());
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_EQ(ListFileCount(m_folder.Path() / "players2"), before);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/program_folder.h"
+#include "platform/file_names.h"
 #include "profiles/game_settings.h"
 #include "server/processor_affinity.h"
 #include "support/fake_clock.h"
@@ -845,6 +846,65 @@ TEST_F(ProfilesTest, NamedProfileThatIsNotListedBecomesTheFileOfTheNextSave) {
 
     EXPECT_EQ(IniDocument::Load(ProfileFile("ghost")).Value("server", "HostName"), "typed");
     EXPECT_EQ(ReadFile(ProfileFile("a")), "[server]\r\nHostName=A\r\n");
+}
+
+// --- Names beyond ASCII -------------------------------------------------------------------------
+
+// The profile files in the folder: a save must never leave a second file beside the one it meant.
+std::size_t ProfileFileCount(const fs::path& folder) {
+    std::size_t count = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        count += entry.path().extension() == kProfileExtension ? 1U : 0U;
+    }
+    return count;
+}
+
+TEST_F(ProfilesTest, AListedProfileNamedBeyondAsciiLoadsAndSavesInPlace) {
+    const fs::path file = m_rig.folder.Path() / PathFromAnsi("Caf\xE9.tslpf");
+    WriteFile(file, "[server]\r\nHostName=Chez nous\r\n");
+
+    m_rig.profiles.RefreshProfileList();
+
+    EXPECT_EQ(m_rig.profiles.List().entries, Texts({"Caf\xE9"}));
+    EXPECT_EQ(m_rig.profiles.CurrentProfileName(), "Caf\xE9");
+    EXPECT_EQ(m_rig.fields.hostName, "Chez nous");
+    EXPECT_TRUE(Logged("Loading \"Caf\xE9\" profile."));
+
+    m_rig.fields.hostName = "Chez vous";
+    ASSERT_TRUE(m_rig.profiles.SaveProfile());  // as the save at exit does
+
+    EXPECT_EQ(IniDocument::Load(file).Value("server", "HostName"), "Chez vous");
+    EXPECT_EQ(ProfileFileCount(m_rig.folder.Path()), 1U);
+}
+
+TEST_F(ProfilesTest, ATypedNameBeyondAsciiCreatesTheFileThatIsThenListed) {
+    WriteProfile("aaa", "[server]\r\nHostName=First\r\n");
+    m_rig.profiles.RefreshProfileList();
+    m_rig.fields.hostName = "Base \x80";
+    m_rig.dialogs.textAnswer = "\xC9t\xE9 \x8A";
+
+    m_rig.profiles.SaveAs();
+    m_rig.profiles.SelectProfile(1);
+
+    const fs::path file = m_rig.folder.Path() / PathFromAnsi("\xC9t\xE9 \x8A.tslpf");
+    EXPECT_EQ(IniDocument::Load(file).Value("server", "HostName"), "Base \x80");
+    EXPECT_EQ(m_rig.profiles.List().entries, Texts({"aaa", "\xC9t\xE9 \x8A"}));
+    EXPECT_EQ(m_rig.profiles.CurrentProfileName(), "\xC9t\xE9 \x8A");
+    EXPECT_EQ(m_rig.fields.hostName, "Base \x80");
+    EXPECT_EQ(ProfileFileCount(m_rig.folder.Path()), 2U);
+}
+
+TEST_F(ProfilesTest, AFailedSaveNamesTheProfileFileInTheProgramsText) {
+    m_rig.profiles.SelectNamedProfile("Caf\xE9");
+    fs::create_directory(m_rig.profiles.CurrentProfileFile());  // a folder where the file should be
+    m_rig.dialogs.answerYes = true;
+
+    m_rig.profiles.Save();
+
+    ASSERT_EQ(m_rig.dialogs.messages.size(), 1U);
+    EXPECT_TRUE(
+        m_rig.dialogs.messages[0].text.starts_with("The profile file Caf\xE9.tslpf could not be written"))
+        << m_rig.dialogs.messages[0].text;
 }
 
 }  // namespace

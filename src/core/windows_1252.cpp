@@ -1,0 +1,39 @@
+#include "core/windows_1252.h"
+
+#include <array>
+#include <cstddef>
+
+namespace zembrock {
+namespace {
+
+// Bytes 0x80 to 0x9F; the other bytes are the Latin-1 code points.
+constexpr std::array<char32_t, 32> kHighControls = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+constexpr char32_t kHighFirst = 0x80;
+constexpr char32_t kHighLast = 0x9F;
+constexpr char32_t kLastByte = 0xFF;
+
+}  // namespace
+
+char32_t UnicodeOfAnsi(char byte) {
+    const char32_t code = static_cast<unsigned char>(byte);
+    return code >= kHighFirst && code <= kHighLast ? kHighControls.at(code - kHighFirst) : code;
+}
+
+std::optional<char> AnsiOfUnicode(char32_t character) {
+    if (character < kHighFirst || (character > kHighLast && character <= kLastByte)) {
+        return static_cast<char>(static_cast<unsigned char>(character));
+    }
+    for (std::size_t i = 0; i < kHighControls.size(); ++i) {
+        if (kHighControls.at(i) == character) {
+            return static_cast<char>(static_cast<unsigned char>(kHighFirst + i));
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace zembrock
