@@ -25,7 +25,7 @@ protected:
     }
 
     std::vector<std::string> Players() {
-        m_table.Refresh(m_server->console, m_server->clock, *m_server->pump);
+        m_table.Refresh(m_server->console, m_server->clock, m_server->pump);
         std::vector<std::string> names;
         for (const PlayerRow& row : m_table.Rows()) {
             names.push_back(row.player);

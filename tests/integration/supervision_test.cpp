@@ -6,6 +6,11 @@
 
 #include <string>
 
+#ifndef _WIN32
+#include <signal.h>
+#endif
+
+#include "core/pumped_wait.h"
 #include "messages/message_profiles.h"
 #include "messages/message_rotation.h"
 #include "support/fake_timer.h"
@@ -61,7 +66,7 @@ TEST_F(SupervisionTest, RotationBroadcastsOnScheduleAndTheServerEchoesIt) {
     for (const char* text : {"^1Welcome", "Visit our forum"}) {
         messages.SetEditMessage(text);
         messages.SetEditDelay("2");
-        messages.AddNew();
+        messages.AddNew(m_dialogs);
     }
     test::FakeTimer rotationTimer;
     MessageRotation rotation(messages, RotationPorts{m_server->session, m_server->console, rotationTimer,
@@ -100,13 +105,95 @@ TEST_F(SupervisionTest, HungServerIsRestartedAfterTheFailedProbes) {
 TEST_F(SupervisionTest, CrashedServerIsReportedAndRestarted) {
     StartAndCapture();
     const std::uint32_t firstProcess = m_server->session.consoleProcessId;
+    ASSERT_TRUE(m_server->RunWatchdog([this] { return !m_server->session.publicIp.empty(); }, 5));
 
     m_server->console.SendConsoleCommand("crash");
     ASSERT_TRUE(
         m_server->RunWatchdog([this] { return m_server->Logged("Server has crashed or exited."); }, 5));
     ASSERT_TRUE(m_server->RunWatchdog([this] { return m_server->session.captured; }, 10));
     EXPECT_NE(m_server->session.consoleProcessId, firstProcess);
+    // The new server writes what the last one wrote, byte for byte: the mirror shows it all the
+    // same, and the address is picked up again.
+    ASSERT_TRUE(m_server->RunWatchdog([this] { return !m_server->session.publicIp.empty(); }, 5));
+    EXPECT_THAT(m_server->console.MirrorText(), testing::StartsWith("]start_map_rotate"));
 }
+
+TEST_F(SupervisionTest, AStopDuringTheRestartPauseLeavesNoServerRunning) {
+    StartAndCapture();
+    m_server->console.SendConsoleCommand("crash");
+    bool pressed = false;
+    m_server->pump.onPass = [&] {
+        if (!pressed && m_server->Logged("Server restarting.")) {
+            pressed = true;
+            EXPECT_EQ(m_server->display.startStopCaption, kStopServerCaption);
+            m_server->supervisor.StartStopAction();
+        }
+    };
+    ASSERT_TRUE(
+        m_server->RunWatchdog([this] { return m_server->Logged("Server close by user successful."); }, 5));
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(m_server->display.startStopCaption, kStartServerCaption);
+    EXPECT_FALSE(m_server->watchdogTimer.Active());
+    // Longer than a new server would take to open its console.
+    m_server->clock.SleepMs(1500);
+    EXPECT_EQ(m_server->windows->FindWindow(kServerConsoleClass, kServerConsoleTitle), 0U);
+}
+
+TEST_F(SupervisionTest, ClosingWhileTheConsoleOpensEndsTheServer) {
+    SetStandinOptions("--window-delay-ms 3500");
+    m_server->supervisor.StartStopAction();
+    ASSERT_TRUE(m_server->watchdogTimer.Active());
+    m_server->supervisor.Shutdown();
+    EXPECT_TRUE(m_server->Logged("Process terminated."));
+    m_server->clock.SleepMs(2500);
+    EXPECT_EQ(m_server->windows->FindWindow(kServerConsoleClass, kServerConsoleTitle), 0U);
+}
+
+#ifndef _WIN32
+// Stops the server's process the moment its capture is logged, as SIGSTOP from outside would.
+class FreezeAtCapture final : public EventLogObserver {
+public:
+    explicit FreezeAtCapture(const ServerSession& session) : m_session(session) {}
+    void EntryAppended(const LogEntry& entry) override {
+        if (entry.text == "Server window captured." && frozenProcess == 0) {
+            frozenProcess = m_session.consoleProcessId;
+            kill(static_cast<pid_t>(frozenProcess), SIGSTOP);
+        }
+    }
+    void FileLoggingChanged() override {}
+
+    std::uint32_t frozenProcess = 0;
+
+private:
+    const ServerSession& m_session;
+};
+
+TEST_F(SupervisionTest, AServerFrozenRightAfterCaptureHoldsTheWindowForOneTimeOutAndIsRestarted) {
+    m_server->session.respondTries = 2;
+    FreezeAtCapture freezer(m_server->session);
+    m_server->log.SetObserver(&freezer);
+    m_server->supervisor.StartStopAction();
+    std::uint32_t captureTickMs = 0;
+    for (int tick = 0; tick < 10 && !m_server->session.captured; ++tick) {
+        PumpedWait(m_server->clock, m_server->pump,
+                   static_cast<std::int32_t>(m_server->watchdogTimer.IntervalMs()));
+        const std::uint32_t start = m_server->clock.NowMs();
+        m_server->supervisor.Tick();
+        captureTickMs = m_server->clock.NowMs() - start;
+    }
+    ASSERT_TRUE(m_server->session.captured);
+    ASSERT_NE(freezer.frozenProcess, 0U);
+    // The push gave up at its first message: one time-out, not one per command.
+    EXPECT_LT(captureTickMs, kWindowMessageTimeoutMs + 1500);
+
+    ASSERT_TRUE(m_server->RunWatchdog([this] { return m_server->Logged("Server doesn't respond."); }, 4));
+    EXPECT_TRUE(m_server->Logged("Server doesn't respond [1/2]."));
+    ASSERT_TRUE(m_server->RunWatchdog([this] { return m_server->session.captured; }, 10));
+    EXPECT_NE(m_server->session.consoleProcessId, freezer.frozenProcess);
+    EXPECT_EQ(m_server->processes->Terminate(freezer.frozenProcess), TerminateResult::NotFound);
+    m_server->log.SetObserver(nullptr);
+}
+#endif
 
 TEST_F(SupervisionTest, UserStopEndsTheServerWithoutRestart) {
     StartAndCapture();

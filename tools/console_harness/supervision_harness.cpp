@@ -44,10 +44,10 @@ std::optional<Colour> PrintedDialogs::ChooseColour(Colour /*initial*/,
 
 SupervisionHarness::SupervisionHarness(std::string windowCaption)
     : mapLists(ProgramFolder()),
-      log(ProgramFolder() / "systemlog.txt", clock, *pump),
+      log(ProgramFolder() / "systemlog.txt", clock, pump),
       console(session, *windows, clock, fields.commandHistory),
       supervisor(SupervisorModels{session, fields, mapLists, log, console, display},
-                 SupervisorPorts{*windows, *processes, dialogs, clock, *pump, watchdogTimer},
+                 SupervisorPorts{*windows, *processes, dialogs, clock, pump, watchdogTimer},
                  std::move(windowCaption)) {
     fields.serverVisibility.Fill({"LAN", "Internet"});
     fields.serverVisibility.SelectIndex(0);
@@ -61,7 +61,7 @@ SupervisionHarness::SupervisionHarness(std::string windowCaption)
 
 bool SupervisionHarness::RunWatchdog(const std::function<bool()>& done, int maxTicks) {
     for (int tick = 0; tick < maxTicks && !done() && watchdogTimer.Active(); ++tick) {
-        PumpedWait(clock, *pump, static_cast<std::int32_t>(watchdogTimer.IntervalMs()));
+        PumpedWait(clock, pump, static_cast<std::int32_t>(watchdogTimer.IntervalMs()));
         supervisor.Tick();
     }
     return done();

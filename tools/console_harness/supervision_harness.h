@@ -39,6 +39,23 @@ private:
     std::uint32_t m_intervalMs = 0;
 };
 
+// The thread's event pump, with an action run on every pass: what an administrator does inside
+// a wait that serves events, played by a test.
+class HarnessPump final : public EventPump {
+public:
+    void PumpOnce() override {
+        m_threadPump->PumpOnce();
+        if (onPass) {
+            onPass();
+        }
+    }
+
+    std::function<void()> onPass;
+
+private:
+    std::unique_ptr<EventPump> m_threadPump = ThreadEventPump();
+};
+
 // One line to a terminal or pipe, at once (a reader of a pipe sees every line as it is printed).
 void PrintLine(std::FILE* stream, const std::string& line);
 
@@ -77,7 +94,7 @@ public:
     bool Logged(const std::string& text) const;
 
     SystemClock clock;
-    std::unique_ptr<EventPump> pump = ThreadEventPump();
+    HarnessPump pump;
     PrintedDialogs dialogs;
     LoopTimer watchdogTimer;
     std::unique_ptr<WindowSystem> windows = SystemWindowSystem();

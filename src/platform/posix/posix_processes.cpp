@@ -281,7 +281,8 @@ public:
         if (child && result == TerminateResult::Terminated) {
             // Reaped before this returns, so that the id is known to have ended from now on.
             std::unique_lock<std::mutex> lock(child->mutex);
-            child->ended.wait_for(lock, std::chrono::milliseconds(kTerminateWaitMs), [&] { return child->done; });
+            child->ended.wait_for(lock, std::chrono::milliseconds(kTerminateWaitMs),
+                                  [&] { return child->done; });
         }
         return result;
     }
