@@ -89,8 +89,9 @@ std::optional<TextRange> BanListEditor::Find(std::string_view searchText) {
     if (m_text.empty() || from >= m_text.size() - 1) {
         return std::nullopt;
     }
-    const std::string stretch = ToUpperAscii(std::string_view(m_text).substr(from, m_text.size() - 1 - from));
-    const std::size_t found = stretch.find(ToUpperAscii(searchText));
+    // Folded by the text's own code page, so "\xC9" finds "\xE9" as "E" finds "e".
+    const std::string stretch = FoldCase(std::string_view(m_text).substr(from, m_text.size() - 1 - from));
+    const std::size_t found = stretch.find(FoldCase(searchText));
     if (found == std::string::npos) {
         return std::nullopt;
     }

@@ -43,8 +43,8 @@ public:
     // "Add new": refuses empty fields, collapses CR LF CR LF to CR LF in one pass, and appends
     // "HWID=IP (Name)" CR LF at the end. True when added.
     bool AddNew(std::string_view name, std::string_view hwid, std::string_view ip, Dialogs& dialogs);
-    // "Find": the next match after the selection's start, ignoring case, selected and underlined.
-    // nullopt (nothing changed) for an empty search text or no match.
+    // "Find": the next match after the selection's start, ignoring case (Windows-1252 letters),
+    // selected and underlined. nullopt (nothing changed) for an empty search text or no match.
     std::optional<TextRange> Find(std::string_view searchText);
 
     // The administrator's free edits; the selection is kept within the text.

@@ -22,10 +22,37 @@ std::string ToUpperAscii(std::string_view text) {
     return upper;
 }
 
+char FoldCase(char c) {
+    const auto code = static_cast<unsigned char>(c);
+    constexpr unsigned char kCaseDistance = 0x20;
+    constexpr unsigned char kMultiplicationSign = 0xD7;
+    const bool asciiUpper = code >= 'A' && code <= 'Z';
+    const bool latin1Upper = code >= 0xC0 && code <= 0xDE && code != kMultiplicationSign;
+    if (asciiUpper || latin1Upper) {
+        return static_cast<char>(code + kCaseDistance);
+    }
+    // The capitals that Windows-1252 places in 0x80-0x9F, beside their small letters.
+    switch (code) {
+        case 0x8A:  // S caron
+        case 0x8C:  // OE ligature
+        case 0x8E:  // Z caron
+            return static_cast<char>(code + 0x10);
+        case 0x9F:  // Y diaeresis; its small letter is 0xFF
+            return static_cast<char>(0xFF);
+        default:
+            return c;
+    }
+}
+
+std::string FoldCase(std::string_view text) {
+    std::string folded(text);
+    std::transform(folded.begin(), folded.end(), folded.begin(), [](char c) { return FoldCase(c); });
+    return folded;
+}
+
 bool EqualsNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return ToUpperAscii(x) == ToUpperAscii(y);
-           });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return FoldCase(x) == FoldCase(y); });
 }
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {

@@ -7,12 +7,23 @@
 
 namespace zembrock {
 
-// Small helpers for the program's 8-bit text. Case rules are those of ASCII letters.
+// Small helpers for the program's 8-bit text, which is Windows-1252.
 
 inline constexpr std::string_view kCrLf = "\r\n";
 
+// Upper case of the ASCII letters only; every other byte is kept. For texts that must stay
+// plain ASCII whatever they hold, such as the INI keys the program writes.
 char ToUpperAscii(char c);
 std::string ToUpperAscii(std::string_view text);
+
+// The Windows-1252 case fold: every letter that has a single-byte upper and lower case becomes
+// its lower case ("A"-"Z", "\xC0"-"\xDE" but the multiplication sign, and the pairs
+// "\x8A"/"\x9A", "\x8C"/"\x9C", "\x8E"/"\x9E", "\x9F"/"\xFF"). Sharp s and micro sign have
+// no single-byte upper case and stay. One byte in, one byte out, so positions are kept.
+char FoldCase(char c);
+std::string FoldCase(std::string_view text);
+
+// Comparisons without regard to letter case, by the Windows-1252 fold above.
 bool EqualsNoCase(std::string_view a, std::string_view b);
 bool StartsWithNoCase(std::string_view text, std::string_view prefix);
 

@@ -105,6 +105,15 @@ TEST_F(BanListEditorTest, FindWalksTheMatchesIgnoringCase) {
     EXPECT_EQ(m_editor.Find("len"), (TextRange{40, 3}));
 }
 
+TEST_F(BanListEditorTest, FindFoldsTheAccentedLettersOfTheTextsCodePage) {
+    // Windows-1252 bytes: E acute, AE ligature, S caron.
+    WriteBans("x=1 (\xC9tienne)\r\nx=2 (\xC6\x8Ar)\r\n");
+    m_editor.Load();
+    EXPECT_EQ(m_editor.Find("\xE9TIENNE"), (TextRange{5, 7}));
+    EXPECT_EQ(m_editor.Find("\xE6\x9AR"), (TextRange{20, 3}));
+    EXPECT_EQ(m_editor.Selection(), (TextRange{20, 3}));
+}
+
 TEST_F(BanListEditorTest, FailedSaveIsReportedAndKeepsTheOldFile) {
     m_dialogs.answerYes = true;
     WriteBans("kept\r\n");

@@ -64,6 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
     Rules, IniReadTest,
     ::testing::Values(
         ReadCase{"SectionAndKeyIgnoreCase", "[Server]\r\nMapList=dm\r\n", "SERVER", "maplist", "dm"},
+        ReadCase{"AccentedSectionIgnoresCase", "[\xC9T\xC9]\r\nk=v\r\n", "\xE9t\xE9", "K", "v"},
         ReadCase{"FirstMatchingSectionWins", "[a]\r\nk=1\r\n[A]\r\nk=2\r\n", "a", "k", "1"},
         ReadCase{"LaterDuplicateSectionIsNotSearched", "[a]\r\nx=1\r\n[A]\r\nk=2\r\n", "a", "k", kDefault},
         ReadCase{"FirstMatchingKeyWins", "[a]\r\nk=1\r\nK=2\r\n", "a", "k", "1"},
