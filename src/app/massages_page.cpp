@@ -63,6 +63,7 @@ MassagesPage::MassagesPage(MessageProfiles& profiles, MessageRotation& rotation,
     m_listView5->verticalHeader()->hide();
     m_listView5->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     m_combo6->setObjectName(QStringLiteral("Combo6"));
+    FitLongestEntry(m_combo6);
     m_txtMassage->setObjectName(QStringLiteral("txtMassage"));
     m_txtDelaymsg->setObjectName(QStringLiteral("txtDelaymsg"));
     m_txtDelaymsg->setMaxLength(static_cast<int>(kDelayMaxLength));
@@ -158,8 +159,9 @@ MassagesPage::MassagesPage(MessageProfiles& profiles, MessageRotation& rotation,
     connect(save, &QPushButton::clicked, this, [this] { Act([this] { m_profiles.Save(m_dialogs); }); });
     connect(saveNew, &QPushButton::clicked, this, [this] { Act([this] { m_profiles.SaveNew(m_dialogs); }); });
     connect(remove, &QPushButton::clicked, this, [this] { Act([this] { m_profiles.Delete(); }); });
-    connect(addNew, &QPushButton::clicked, this, [this] { Act([this] { m_profiles.AddNew(); }); });
-    connect(update, &QPushButton::clicked, this, [this] { Act([this] { m_profiles.UpdateSelected(); }); });
+    connect(addNew, &QPushButton::clicked, this, [this] { Act([this] { m_profiles.AddNew(m_dialogs); }); });
+    connect(update, &QPushButton::clicked, this,
+            [this] { Act([this] { m_profiles.UpdateSelected(m_dialogs); }); });
     connect(removeRow, &QPushButton::clicked, this, [this] { Act([this] { m_profiles.RemoveSelected(); }); });
     connect(clear, &QPushButton::clicked, this, [this] { Act([this] { m_profiles.Clear(); }); });
     connect(up, &QPushButton::clicked, this, [this] { Act([this] { m_profiles.MoveUp(); }); });

@@ -1,5 +1,7 @@
 #include "messages/message_profiles.h"
 
+#include <algorithm>
+
 #include "core/file_io.h"
 #include "core/ini_file.h"
 #include "core/text.h"
@@ -48,6 +50,12 @@ std::string FormatMessageValue(const MessageRow& row) {
     return row.message + kMessageSeparator + row.delay;
 }
 
+bool MessageRowFitsProfileFile(const MessageRow& row) {
+    constexpr std::string_view kBreaksTheValue = "|\r\n";
+    return row.message.find_first_of(kBreaksTheValue) == std::string::npos &&
+           row.delay.find_first_of(kBreaksTheValue) == std::string::npos;
+}
+
 MessageRow ParseMessageValue(std::string_view value) {
     const std::size_t first = value.find(kMessageSeparator);
     if (first == std::string_view::npos) {
@@ -93,6 +101,11 @@ std::vector<MessageRow> ReadMessageProfile(const std::filesystem::path& file, st
 
 bool WriteMessageProfile(const std::filesystem::path& file, std::string_view name,
                          const std::vector<MessageRow>& rows, bool replace) {
+    // The one writer of message rows: whatever reaches it, a row that would come back split or
+    // spill into the next key is never written.
+    if (!std::all_of(rows.begin(), rows.end(), MessageRowFitsProfileFile)) {
+        return false;
+    }
     IniDocument document = IniDocument::Load(file);
     if (replace) {
         document.DeleteSection(name);
@@ -182,20 +195,30 @@ void MessageProfiles::CopyCurrentRowToEditor() {
     }
 }
 
-void MessageProfiles::AddNew() {
-    if (m_locked || !EditorFilled()) {
-        return;
+bool MessageProfiles::EditorFitsProfileFile(Dialogs& dialogs) const {
+    if (MessageRowFitsProfileFile({m_editMessage, m_editDelay})) {
+        return true;
+    }
+    dialogs.ShowMessage(kMessageRowRefusedTitle, kMessageRowRefusedText, DialogIcon::Warning);
+    return false;
+}
+
+bool MessageProfiles::AddNew(Dialogs& dialogs) {
+    if (m_locked || !EditorFilled() || !EditorFitsProfileFile(dialogs)) {
+        return false;
     }
     m_rows.push_back({m_editMessage, m_editDelay});
     m_selected.push_back(false);
+    return true;
 }
 
-void MessageProfiles::UpdateSelected() {
+bool MessageProfiles::UpdateSelected(Dialogs& dialogs) {
     const std::optional<std::size_t> row = CurrentRow();
-    if (m_locked || !EditorFilled() || !row) {
-        return;
+    if (m_locked || !EditorFilled() || !row || !EditorFitsProfileFile(dialogs)) {
+        return false;
     }
     m_rows[*row] = {m_editMessage, m_editDelay};
+    return true;
 }
 
 void MessageProfiles::RemoveSelected() {

@@ -29,6 +29,11 @@ inline constexpr const char* kMessageProfilePrompt = "Enter new profile name:";
 inline constexpr const char* kMessageProfileExistsText = "Profile already exist! Please try another name.";
 inline constexpr const char* kMessageProfileBadNameText =
     "A profile name can not be blank or contain \"]\" or a line break. Please try another name.";
+inline constexpr const char* kMessageRowRefusedTitle = "Invalid message.";
+inline constexpr const char* kMessageRowRefusedText =
+    "A message and its delay can not contain \"|\" or a line break: the profile file keeps each "
+    "message on one line as message|delay, and the text after a \"|\" would come back as the delay. "
+    "Please remove it and try again.";
 
 // One row of the message list: the text broadcast and the delay field's text, kept as typed
 // or as stored, so a row loaded from a hand-edited file may carry a delay the rotation cannot use.
@@ -49,6 +54,9 @@ bool DelayKeyAccepted(char key);
 // an empty delay.
 std::string FormatMessageValue(const MessageRow& row);
 MessageRow ParseMessageValue(std::string_view value);
+// True when FormatMessageValue gives one line that ParseMessageValue turns back into the same
+// row: neither field holds "|" or a line break.
+bool MessageRowFitsProfileFile(const MessageRow& row);
 
 // The section names of the file in file order: every line that starts with "[" without its
 // first and last character. Empty when the file is missing; lines that leave no name are skipped.
@@ -56,7 +64,8 @@ std::vector<std::string> ReadMessageProfileNames(const std::filesystem::path& fi
 // Keys "1" to "30" of the section, up to the first missing or empty one.
 std::vector<MessageRow> ReadMessageProfile(const std::filesystem::path& file, std::string_view name);
 // Writes every row as keys "1".."n" in one atomic replace of the file; with replace the old
-// section is removed first so no stale rows survive. False when the file could not be written.
+// section is removed first so no stale rows survive. False when the file could not be written,
+// and, without touching the file, when a row would not read back (MessageRowFitsProfileFile).
 bool WriteMessageProfile(const std::filesystem::path& file, std::string_view name,
                          const std::vector<MessageRow>& rows, bool replace);
 
@@ -109,9 +118,10 @@ public:
     // Double-click on a row: copies the current row into the editor fields.
     void CopyCurrentRowToEditor();
 
-    // The list commands; each does nothing while locked.
-    void AddNew();
-    void UpdateSelected();
+    // The list commands; each does nothing while locked. "Add new" and "Update selected" refuse
+    // editor fields that would not survive the profile file, and say so; true when a row changed.
+    bool AddNew(Dialogs& dialogs);
+    bool UpdateSelected(Dialogs& dialogs);
     void RemoveSelected();
     void Clear();
     void MoveUp();
@@ -134,6 +144,8 @@ public:
 private:
     void Load(const std::string& name);
     bool EditorFilled() const { return !m_editMessage.empty() && !m_editDelay.empty(); }
+    // False, after telling the administrator, when the editor's row would not survive the file.
+    bool EditorFitsProfileFile(Dialogs& dialogs) const;
 
     std::filesystem::path m_profileFile;
     Chooser m_profiles;

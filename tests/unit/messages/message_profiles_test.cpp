@@ -24,7 +24,7 @@ protected:
     void Add(const std::string& message, const std::string& delay) {
         m_profiles.SetEditMessage(message);
         m_profiles.SetEditDelay(delay);
-        m_profiles.AddNew();
+        m_profiles.AddNew(m_dialogs);
     }
 
     test::TempFolder m_folder;
@@ -135,14 +135,15 @@ struct RefusedNameCase {
 class RefusedNameTest : public MessageProfilesTest, public testing::WithParamInterface<RefusedNameCase> {};
 
 TEST_P(RefusedNameTest, NothingIsWritten) {
-    WriteProfiles("[Welcome]\r\n1=w|5\r\n");
+    const std::string file = "[Welcome]\r\n1=w|5\r\n[\xC9t\xE9]\r\n1=s|5\r\n";  // "Et\xE9", E acute
+    WriteProfiles(file);
     m_profiles.StartUp();
     Add("new", "5");
     m_dialogs.textAnswer = GetParam().answer;
     m_profiles.SaveNew(m_dialogs);
 
-    EXPECT_EQ(test::ReadFile(File()), "[Welcome]\r\n1=w|5\r\n");
-    EXPECT_THAT(m_profiles.Profiles().entries, ElementsAre("Welcome"));
+    EXPECT_EQ(test::ReadFile(File()), file);
+    EXPECT_THAT(m_profiles.Profiles().entries, ElementsAre("Welcome", "\xC9t\xE9"));
     if (GetParam().message == nullptr) {
         EXPECT_TRUE(m_dialogs.messages.empty());
     } else {
@@ -159,6 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedNameCase{"Empty", "", nullptr},
                     RefusedNameCase{"OtherCase", "welcome", kMessageProfileExistsText},
                     RefusedNameCase{"OtherCaseWithBlanks", " WELCOME ", kMessageProfileExistsText},
+                    RefusedNameCase{"AccentedOtherCase", "\xE9T\xC9", kMessageProfileExistsText},
                     RefusedNameCase{"Bracket", "a]b", kMessageProfileBadNameText},
                     RefusedNameCase{"LineBreak", "a\nb", kMessageProfileBadNameText},
                     RefusedNameCase{"CarriageReturn", "a\rb", kMessageProfileBadNameText},
@@ -200,8 +202,8 @@ TEST_F(MessageProfilesTest, LockRefusesEveryListAndProfileCommand) {
     const std::vector<MessageRow> rowsBefore = m_profiles.Rows();
 
     m_profiles.SetLocked(true);
-    m_profiles.AddNew();
-    m_profiles.UpdateSelected();
+    EXPECT_FALSE(m_profiles.AddNew(m_dialogs));
+    EXPECT_FALSE(m_profiles.UpdateSelected(m_dialogs));
     m_profiles.RemoveSelected();
     m_profiles.MoveUp();
     m_profiles.MoveDown();
@@ -234,17 +236,67 @@ TEST_F(MessageProfilesTest, EditorCommandsNeedBothFieldsAndASelectedRow) {
 
     m_profiles.SetEditMessage("changed");
     m_profiles.SetEditDelay("9");
-    m_profiles.UpdateSelected();  // nothing selected
+    EXPECT_FALSE(m_profiles.UpdateSelected(m_dialogs));  // nothing selected
     m_profiles.RemoveSelected();
     EXPECT_EQ(m_profiles.Rows().size(), 2U);
 
     m_profiles.SetSelection({1});
-    m_profiles.UpdateSelected();
+    EXPECT_TRUE(m_profiles.UpdateSelected(m_dialogs));
     EXPECT_EQ(m_profiles.Rows()[1], (MessageRow{"changed", "9"}));
     m_profiles.RemoveSelected();
     EXPECT_THAT(m_profiles.Rows(), ElementsAre(MessageRow{"a", "1234"}));
     m_profiles.Clear();
     EXPECT_TRUE(m_profiles.Rows().empty());
+}
+
+struct UnstorableRowCase {
+    const char* name;
+    MessageRow row;
+};
+
+class UnstorableRowTest : public MessageProfilesTest,
+                          public testing::WithParamInterface<UnstorableRowCase> {};
+
+// A "|" would split the stored "message|delay" at the wrong place; a line break would end the
+// value early. Neither reaches the list, so neither reaches the file.
+TEST_P(UnstorableRowTest, AddAndUpdateRefuseItAndSaySo) {
+    Add("kept", "5");
+    m_profiles.SetSelection({0});
+    m_profiles.SetEditMessage(GetParam().row.message);
+    m_profiles.SetEditDelay(GetParam().row.delay);
+
+    EXPECT_FALSE(m_profiles.AddNew(m_dialogs));
+    EXPECT_FALSE(m_profiles.UpdateSelected(m_dialogs));
+    EXPECT_THAT(m_profiles.Rows(), ElementsAre(MessageRow{"kept", "5"}));
+    ASSERT_EQ(m_dialogs.messages.size(), 2U);
+    for (const test::FakeDialogs::Question& message : m_dialogs.messages) {
+        EXPECT_EQ(message.title, kMessageRowRefusedTitle);
+        EXPECT_EQ(message.text, kMessageRowRefusedText);
+    }
+    // The editor keeps the text, so the administrator can correct it.
+    EXPECT_EQ(m_profiles.EditMessage(), GetParam().row.message);
+
+    // The writer refuses such a row too, and leaves the file alone.
+    WriteProfiles("[P]\r\n1=a|1\r\n");
+    EXPECT_FALSE(WriteMessageProfile(File(), "P", {{"ok", "1"}, GetParam().row}, true));
+    EXPECT_EQ(test::ReadFile(File()), "[P]\r\n1=a|1\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, UnstorableRowTest,
+                         testing::Values(UnstorableRowCase{"BarInMessage", {"Visit us | forum", "30"}},
+                                         UnstorableRowCase{"BarAtMessageEnd", {"Hello|", "30"}},
+                                         UnstorableRowCase{"BarInPastedDelay", {"Hello", "5|9"}},
+                                         UnstorableRowCase{"LineFeedInMessage", {"a\nb", "5"}},
+                                         UnstorableRowCase{"CarriageReturnInMessage", {"a\rb", "5"}},
+                                         UnstorableRowCase{"LineBreakInDelay", {"a", "5\r\n"}}),
+                         [](const auto& caseInfo) { return caseInfo.param.name; });
+
+TEST_F(MessageProfilesTest, RowsThatFitTheFileComeBackUnchanged) {
+    // Everything but "|" and line breaks survives, colour codes and 8-bit letters included.
+    const std::vector<MessageRow> rows = {{"^1Welcome ^7to \xC9t\xE9 [EU] = 100% ;)", "30"}, {"x", "9999"}};
+    ASSERT_TRUE(WriteMessageProfile(File(), "P", rows, false));
+    EXPECT_EQ(ReadMessageProfile(File(), "P"), rows);
+    EXPECT_TRUE(m_dialogs.messages.empty());
 }
 
 TEST(ColourCodeTest, InsertsAtTheCaretAndMovesItPastTheCode) {
