@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSystemTrayIcon>
@@ -15,6 +16,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QTimer>
 #include <memory>
 
 #include "app/application.h"
@@ -428,6 +430,57 @@ TEST_F(StartupPageTest, CaptureStartsTheMessageRotationAndACrashStopsIt) {
     EXPECT_TRUE(start->isEnabled());
     EXPECT_FALSE(stop->isEnabled());
     EXPECT_TRUE(Find<QPushButton>("cmdAddNewmsg")->isEnabled());
+}
+
+// Exit from the tray menu while the window is hidden ends the event loop, and with it the
+// program (main returns what the loop returns).
+TEST_F(MainWindowTest, TrayExitWithTheWindowHiddenEndsTheProgram) {
+    Start();
+    Window().MinimiseToTray();
+    ASSERT_TRUE(Window().isHidden());
+    QTimer::singleShot(0, &Window(), [this] {
+        Window().Tray().Menu()->findChild<QAction*>(QStringLiteral("mnuExit"))->trigger();
+    });
+    QTimer stillRunning;
+    stillRunning.setSingleShot(true);
+    QObject::connect(&stillRunning, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    stillRunning.start(5000);
+    EXPECT_EQ(QApplication::exec(), 0);
+}
+
+// Messages of what the program does by itself do not wait, and a message still open is not
+// opened a second time.
+TEST(QtDialogsTest, NotifyOpensOneCopyOfAMessageAndReturnsAtOnce) {
+    const auto openNotices = [] {
+        int count = 0;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (qobject_cast<QMessageBox*>(widget) != nullptr && widget->isVisible()) {
+                ++count;
+            }
+        }
+        return count;
+    };
+    QtDialogs dialogs;
+    dialogs.Notify("Massages", "No message has a usable delay.", DialogIcon::Information);
+    dialogs.Notify("Massages", "No message has a usable delay.", DialogIcon::Information);
+    EXPECT_EQ(openNotices(), 1);
+    dialogs.Notify("Massages", "Another text.", DialogIcon::Information);
+    EXPECT_EQ(openNotices(), 2);
+
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QMessageBox*>(widget) != nullptr) {
+            widget->close();
+        }
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(openNotices(), 0);
+    dialogs.Notify("Massages", "No message has a usable delay.", DialogIcon::Information);
+    EXPECT_EQ(openNotices(), 1);
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QMessageBox*>(widget) != nullptr) {
+            widget->close();
+        }
+    }
 }
 
 }  // namespace
