@@ -58,7 +58,7 @@ Application::Application(ApplicationPorts ports)
                            *m_ports.pump},
           m_ports.hideToTray)) {
     m_supervisor.SetObserver([this] { m_window->RenderSupervision(); });
-    m_supervisor.SetProfileNameSource([this] { return m_profiles.CurrentProfileFile().stem().string(); });
+    m_supervisor.SetProfileNameSource([this] { return m_profiles.CurrentProfileName(); });
     m_console.SetMirrorObserver([this] { m_window->RenderMirror(); });
     m_supervisor.SetCaptureHooks(
         [this] {
