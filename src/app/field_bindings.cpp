@@ -1,5 +1,6 @@
 #include "app/field_bindings.h"
 
+#include <QAbstractItemModel>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -60,6 +61,7 @@ QLineEdit* FieldBindings::Text(QWidget* parent, const char* objectName, std::str
 QComboBox* FieldBindings::Choice(QWidget* parent, const char* objectName, Chooser& chooser, Handler onPick) {
     auto* box = new QComboBox(parent);
     box->setObjectName(QLatin1String(objectName));
+    FitLongestEntry(box);
     QObject::connect(box, &QComboBox::activated, box, [&chooser, onPick = std::move(onPick)](int index) {
         chooser.SelectIndex(index);
         if (onPick) {
@@ -100,6 +102,19 @@ void RenderChooser(QComboBox* box, const Chooser& chooser) {
         box->addItem(FromAnsi(entry));
     }
     box->setCurrentIndex(chooser.selected ? static_cast<int>(*chooser.selected) : -1);
+}
+
+void FitLongestEntry(QComboBox* box) {
+    // The size hint follows the entries, but the minimum size hint that layouts squeeze a box
+    // down to is computed once and kept; so the box's minimum width follows its size hint.
+    box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    const auto fit = [box] { box->setMinimumWidth(box->sizeHint().width()); };
+    QAbstractItemModel* entries = box->model();
+    QObject::connect(entries, &QAbstractItemModel::rowsInserted, box, fit);
+    QObject::connect(entries, &QAbstractItemModel::rowsRemoved, box, fit);
+    QObject::connect(entries, &QAbstractItemModel::dataChanged, box, fit);
+    QObject::connect(entries, &QAbstractItemModel::modelReset, box, fit);
+    fit();
 }
 
 QPushButton* MakeButton(const char* caption, const char* objectName, QWidget* parent) {

@@ -39,6 +39,10 @@ private:
 // Shows a chooser's entries and selection in a combo box, without emitting its signals.
 void RenderChooser(QComboBox* box, const Chooser& chooser);
 
+// Makes the chooser at least as wide as its longest entry, now and whenever its entries change,
+// so that layouts never cut the text it shows.
+void FitLongestEntry(QComboBox* box);
+
 // A push button with its caption and object name.
 QPushButton* MakeButton(const char* caption, const char* objectName, QWidget* parent);
 

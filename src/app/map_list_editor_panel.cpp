@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "app/ansi_text.h"
+#include "app/field_bindings.h"
 #include "core/chooser.h"
 #include "core/file_io.h"
 #include "maps/map_list_editor.h"
@@ -37,7 +38,7 @@ int RowOf(const std::optional<std::size_t>& position) {
 }
 
 // Refills a combo box only when its entries changed, so that an open popup is not disturbed.
-void RenderChooser(QComboBox* combo, const Chooser& chooser) {
+void RefillChooser(QComboBox* combo, const Chooser& chooser) {
     const QStringList entries = ToQStrings(chooser.entries);
     QStringList shown;
     for (int i = 0; i < combo->count(); ++i) {
@@ -53,8 +54,7 @@ void RenderChooser(QComboBox* combo, const Chooser& chooser) {
 QComboBox* PickOnlyCombo(const char* objectName, QWidget* parent) {
     auto* combo = new QComboBox(parent);
     combo->setObjectName(QLatin1String(objectName));
-    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    combo->setMinimumContentsLength(6);
+    FitLongestEntry(combo);
     return combo;
 }
 
@@ -76,8 +76,7 @@ MapListEditorPanel::MapListEditorPanel(MapListEditor& editor, Dialogs& dialogs, 
     m_combo5->setEditable(true);
     // Typed priorities belong to the line being built, not to the list of offered ones.
     m_combo5->setInsertPolicy(QComboBox::NoInsert);
-    m_combo5->setMinimumContentsLength(4);
-    m_combo5->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    FitLongestEntry(m_combo5);
     m_image1->setObjectName(QStringLiteral("Image1"));
     m_image1->setFixedSize(kPreviewSize);
     m_image1->setFrameShape(QFrame::StyledPanel);
@@ -203,11 +202,11 @@ void MapListEditorPanel::Render() {
     const QSignalBlocker blockCombo3(m_combo3);
     const QSignalBlocker blockCombo4(m_combo4);
     const QSignalBlocker blockCombo5(m_combo5);
-    RenderChooser(m_combo2, m_editor.MapListFiles());
+    RefillChooser(m_combo2, m_editor.MapListFiles());
     RenderLines();
-    RenderChooser(m_combo3, m_editor.AllMaps());
-    RenderChooser(m_combo4, m_editor.GameTypes());
-    RenderChooser(m_combo5, m_editor.Priorities());
+    RefillChooser(m_combo3, m_editor.AllMaps());
+    RefillChooser(m_combo4, m_editor.GameTypes());
+    RefillChooser(m_combo5, m_editor.Priorities());
     const QString priority = FromAnsi(m_editor.PriorityText());
     if (m_combo5->currentText() != priority) {
         m_combo5->setEditText(priority);

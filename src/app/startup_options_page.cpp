@@ -10,6 +10,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "app/field_bindings.h"
 #include "app/map_list_editor_panel.h"
 
 namespace zembrock {
@@ -71,6 +72,7 @@ StartupOptionsPage::StartupOptionsPage(ProfileFields& fields, Profiles& profiles
     grid->setColumnStretch(3, 1);
 
     m_profileList->setObjectName(QStringLiteral("cmbProfiles"));
+    FitLongestEntry(m_profileList);
     auto* save =
         PictureButton(this, "cmdSaveProfile", QStyle::SP_DialogSaveButton, QStringLiteral("Save profile"));
     auto* saveAs = PictureButton(this, "cmdSaveasProfile", QStyle::SP_FileDialogNewFolder,

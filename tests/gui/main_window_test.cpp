@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyleOptionComboBox>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QTest>
@@ -332,6 +333,60 @@ TEST_F(StartupPageTest, FirstRunShowsDefaultProfileWithDefaults) {
         }
     }
     EXPECT_EQ(next, expected.size()) << lines.join(QLatin1Char('\n')).toStdString();
+}
+
+// The width the chooser leaves for the text of its current entry: its edit field, less the pixel
+// the label keeps from each side of it.
+int TextRoom(const QComboBox* box) {
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.editable = box->isEditable();
+    option.frame = box->hasFrame();
+    const QRect field =
+        box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+    return field.width() - 2;
+}
+
+QString LongestEntry(const QComboBox* box) {
+    QString longest;
+    for (int i = 0; i < box->count(); ++i) {
+        if (box->fontMetrics().horizontalAdvance(box->itemText(i)) >
+            box->fontMetrics().horizontalAdvance(longest)) {
+            longest = box->itemText(i);
+        }
+    }
+    return longest;
+}
+
+TEST_F(StartupPageTest, EveryChooserShowsItsLongestEntryWholeAtTheWindowsSize) {
+    // The longest name of the game-type catalogue, and a message profile.
+    test::WriteFile(m_folder.Path() / "players2" / "OIC_default.dsr", "");
+    test::WriteFile(m_folder.Path() / "DravikMassages.ini", "[Welcome messages]\r\n1=Hello|5\r\n");
+    Start();
+    Window().ToggleHeight();
+    QStringList checked;
+    for (const char* tabsName : {"tabsUpper", "tabsLower"}) {
+        auto* tabs = Find<QTabWidget>(tabsName);
+        for (int page = 0; page < tabs->count(); ++page) {
+            tabs->setCurrentIndex(page);
+            QCoreApplication::processEvents();
+            for (const QComboBox* box : tabs->widget(page)->findChildren<QComboBox*>()) {
+                if (!box->isVisible() || box->count() == 0) {
+                    continue;
+                }
+                checked << box->objectName();
+                const QString longest = LongestEntry(box);
+                EXPECT_GE(TextRoom(box), box->fontMetrics().horizontalAdvance(longest))
+                    << box->objectName().toStdString() << " cuts \"" << longest.toStdString() << "\"";
+            }
+        }
+    }
+    EXPECT_EQ(Window().width(), MainWindow::kWidth);
+    for (const char* name : {"cmbServerVisibility", "cmbConfigFile", "cmbNetworkInterface", "Combo2",
+                             "Combo3", "Combo4", "Combo5", "cmbProfiles", "Combo6"}) {
+        EXPECT_TRUE(checked.contains(QLatin1String(name))) << name;
+    }
+    EXPECT_GE(Find<QComboBox>("Combo4")->findText(QStringLiteral("One In The Chamber")), 0);
 }
 
 TEST_F(StartupPageTest, SaveAsCreatesTheFileAndReloadsTheFirstProfile) {
