@@ -27,19 +27,22 @@ QAction* MenuAction(QMenu* menu, const char* objectName, const QString& caption)
     return action;
 }
 
-// The model row of the view's selection (the view may be sorted otherwise); its key is the ID.
+// Each item carries the index of its model row, which sorting the view does not change; IDs
+// cannot stand in for it, as two rows may show the same (or no) ID.
+constexpr int kModelRowRole = Qt::UserRole;
+
+// The model row of the view's selection, or nullptr when nothing is selected.
 const PlayerRow* SelectedRow(const QTableWidget* table, const PlayerTable& model) {
     const QList<QTableWidgetItem*> selected = table->selectedItems();
     if (selected.isEmpty()) {
         return nullptr;
     }
-    const QString id = table->item(selected.front()->row(), 0)->text();
-    for (const PlayerRow& row : model.Rows()) {
-        if (FromAnsi(row.id) == id) {
-            return &row;
-        }
+    bool isIndex = false;
+    const int index = selected.front()->data(kModelRowRole).toInt(&isIndex);
+    if (!isIndex || index < 0) {
+        return nullptr;
     }
-    return nullptr;
+    return model.Row(static_cast<std::size_t>(index));
 }
 
 }  // namespace
@@ -70,7 +73,10 @@ PlayersListPage::PlayersListPage(Models models, QWidget* parent)
 
     m_cmbBanReasons->setObjectName(QStringLiteral("cmbBanReasons"));
     m_cmbBanReasons->setEditable(true);
-    m_cmbBanReasons->setMinimumWidth(160);
+    // Room for a short reason even before any was entered.
+    constexpr int kReasonCharacters = 18;
+    m_cmbBanReasons->setMinimumContentsLength(kReasonCharacters);
+    FitLongestEntry(m_cmbBanReasons);
     m_chkNobanReason->setObjectName(QStringLiteral("chkNobanReason"));
     constexpr int kTempBanDigits = 4;
     auto* tempBan = m_bindings.Text(this, "txtTempBanTime", m_models.fields.tempBanTime, kTempBanDigits);
@@ -162,8 +168,9 @@ void PlayersListPage::RenderTable() {
                                                          &row.guid,    &row.player, &row.lastMsg,
                                                          &row.address, &row.qport,  &row.rate};
         for (std::size_t c = 0; c < cells.size(); ++c) {
-            m_listView3->setItem(static_cast<int>(r), static_cast<int>(c),
-                                 new QTableWidgetItem(FromAnsi(*cells.at(c))));
+            auto* item = new QTableWidgetItem(FromAnsi(*cells.at(c)));
+            item->setData(kModelRowRole, static_cast<int>(r));
+            m_listView3->setItem(static_cast<int>(r), static_cast<int>(c), item);
         }
     }
     m_listView3->setSortingEnabled(true);

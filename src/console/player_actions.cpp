@@ -14,17 +14,19 @@ struct ActionShape {
     const char* verb;  // followed by a blank and the target
     bool byName;       // the target is the quoted name, else the client number
     bool carriesReason;
-    const char* byNumberCaption;  // what to use instead when the name cannot be quoted
+    // The same action by the other target, offered when this one cannot be sent: the by-number
+    // caption (after "(ID) ") for a by-name action, the menu caption for a by-number one.
+    const char* otherFormCaption;
 };
 
 inline constexpr std::array<ActionShape, 7> kShapes{{
     {PlayerAction::Kick, true, "kick", true, true, "KickClientbyID"},
-    {PlayerAction::KickClient, true, "kickclient", false, true, nullptr},
+    {PlayerAction::KickClient, true, "kickclient", false, true, "Kick"},
     {PlayerAction::Ban, false, "ban", true, false, "BanClientbyID"},
-    {PlayerAction::BanClient, false, "banclient", false, false, nullptr},
+    {PlayerAction::BanClient, false, "banclient", false, false, "Ban"},
     {PlayerAction::DumpUser, false, "dumpuser", true, false, nullptr},
     {PlayerAction::TempBan, true, "tempBan", true, true, "TempBanClientbyID"},
-    {PlayerAction::TempBanClient, true, "tempbanclient", false, true, nullptr},
+    {PlayerAction::TempBanClient, true, "tempbanclient", false, true, "Temp Ban"},
 }};
 
 const ActionShape* ShapeOf(PlayerAction action) {
@@ -38,11 +40,25 @@ std::string UnsafeNameText(const PlayerRow& row, const ActionShape& shape) {
         "The name of this player holds a double quote, a semicolon or a control character; "
         "sent by name it would end the command early and run the rest as another command. "
         "Nothing was sent.";
-    if (shape.byNumberCaption != nullptr) {
-        text += " Use \"(" + row.id + ") " + shape.byNumberCaption + "\" instead.";
+    if (!IsClientNumber(row.id)) {
+        text += " Refresh the player table and try again.";
+    } else if (shape.otherFormCaption != nullptr) {
+        text += " Use \"(" + row.id + ") " + shape.otherFormCaption + "\" instead.";
     } else {
         text += " This action has no by-number form; use the player's client number " + row.id +
                 " with the other actions.";
+    }
+    return text;
+}
+
+std::string BadClientNumberText(const PlayerRow& row, const ActionShape& shape) {
+    std::string text =
+        "The ID of this player is not a client number (digits only); sent as it is it could "
+        "reach the wrong player or carry another command. Nothing was sent.";
+    if (IsSafeQuotedName(row.player)) {
+        text += " Use \"" + std::string(shape.otherFormCaption) + "\" on the player's name instead.";
+    } else {
+        text += " Refresh the player table and try again.";
     }
     return text;
 }
@@ -72,6 +88,10 @@ bool IsSafeQuotedName(std::string_view name) {
         const auto code = static_cast<unsigned char>(c);
         return c == '"' || c == ';' || code < 0x20 || code == 0x7F;
     });
+}
+
+bool IsClientNumber(std::string_view id) {
+    return !id.empty() && std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 std::vector<std::string> PlayerActionCommands(PlayerAction action, const PlayerRow& row,
@@ -106,6 +126,12 @@ std::vector<std::string> RunPlayerAction(PlayerAction action, const PlayerRow* r
     // console commands through a by-name action, so none of its commands goes out.
     if (shape != nullptr && shape->byName && !IsSafeQuotedName(target.player)) {
         dialogs.ShowMessage(kUnsafeNameTitle, UnsafeNameText(target, *shape), DialogIcon::Warning);
+        return {};
+    }
+    // The ID comes from the server's table, but a misaligned line or a crafted name can shift
+    // other text into its columns; only a plain number is sent as a client number.
+    if (shape != nullptr && !shape->byName && !IsClientNumber(target.id)) {
+        dialogs.ShowMessage(kBadClientNumberTitle, BadClientNumberText(target, *shape), DialogIcon::Warning);
         return {};
     }
     std::vector<std::string> commands = PlayerActionCommands(action, target, options);

@@ -24,6 +24,7 @@ enum class PlayerAction {
 };
 
 inline constexpr const char* kUnsafeNameTitle = "Unsafe player name.";
+inline constexpr const char* kBadClientNumberTitle = "Invalid client number.";
 
 // The administrator's fields that shape the commands.
 struct PlayerActionOptions {
@@ -54,13 +55,18 @@ bool ActionUsesName(PlayerAction action);
 // no double quote, no semicolon, no control character.
 bool IsSafeQuotedName(std::string_view name);
 
+// True when the ID is a client number the server can take: one or more digits "0"-"9" and
+// nothing else (no sign, no blank, no control character).
+bool IsClientNumber(std::string_view id);
+
 // The console commands of the action for the row, in the order they are sent.
 std::vector<std::string> PlayerActionCommands(PlayerAction action, const PlayerRow& row,
                                               const PlayerActionOptions& options);
 
 // Runs the action: sends its commands and returns them. A by-name action on a name that is not
-// safe to quote sends nothing and tells the administrator which by-number action to use. With
-// no row (nothing selected) only "Kick All" does anything.
+// safe to quote, and a by-number action on an ID that is not a client number, send nothing and
+// tell the administrator which other action to use. With no row (nothing selected) only
+// "Kick All" does anything.
 std::vector<std::string> RunPlayerAction(PlayerAction action, const PlayerRow* row,
                                          const PlayerActionOptions& options, ConsoleBridge& console,
                                          Dialogs& dialogs);

@@ -145,6 +145,64 @@ INSTANTIATE_TEST_SUITE_P(Names, UnsafeNameTest,
                              return std::string(row.param.name);
                          });
 
+struct BadIdCase {
+    const char* name;
+    std::string id;
+};
+
+class BadClientNumberTest : public RunPlayerActionTest, public testing::WithParamInterface<BadIdCase> {};
+
+TEST_P(BadClientNumberTest, ByNumberActionsAreRefusedAndByNameStillWorks) {
+    const PlayerRow row = Selected(GetParam().id, "Lena");
+    EXPECT_FALSE(IsClientNumber(row.id));
+    for (const PlayerAction action :
+         {PlayerAction::KickClient, PlayerAction::BanClient, PlayerAction::TempBanClient}) {
+        EXPECT_TRUE(RunPlayerAction(action, &row, {"300", "x", false}, m_bridge, m_dialogs).empty());
+    }
+    EXPECT_TRUE(m_typed.empty());
+    ASSERT_EQ(m_dialogs.messages.size(), 3U);
+    EXPECT_EQ(m_dialogs.messages[0].title, kBadClientNumberTitle);
+    EXPECT_EQ(m_dialogs.messages[0].icon, DialogIcon::Warning);
+    EXPECT_THAT(m_dialogs.messages[0].text, testing::HasSubstr("Nothing was sent."));
+    EXPECT_THAT(m_dialogs.messages[0].text, testing::HasSubstr("Use \"Kick\""));
+    EXPECT_THAT(m_dialogs.messages[1].text, testing::HasSubstr("Use \"Ban\""));
+    EXPECT_THAT(m_dialogs.messages[2].text, testing::HasSubstr("Use \"Temp Ban\""));
+
+    EXPECT_EQ(RunPlayerAction(PlayerAction::Kick, &row, {"300", "", true}, m_bridge, m_dialogs),
+              (Commands{"sv_kickBanTime 300", "kick \"Lena\""}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ids, BadClientNumberTest,
+                         testing::Values(BadIdCase{"Empty", ""}, BadIdCase{"LineBreak", "3\nquit"},
+                                         BadIdCase{"CarriageReturn", "3\r"}, BadIdCase{"Semicolon", "1;q"},
+                                         BadIdCase{"Blank", "1 2"}, BadIdCase{"LeadingBlank", " 4"},
+                                         BadIdCase{"Minus", "-1"}, BadIdCase{"Plus", "+3"},
+                                         BadIdCase{"Letters", "abc"}, BadIdCase{"Hex", "0x1"},
+                                         BadIdCase{"SuperscriptTwo", "\xB2"}),
+                         [](const testing::TestParamInfo<BadIdCase>& row) {
+                             return std::string(row.param.name);
+                         });
+
+TEST(ClientNumberTest, DigitsOnlyAreSentAsTheyStand) {
+    for (const char* id : {"0", "7", "17", "007"}) {
+        EXPECT_TRUE(IsClientNumber(id)) << id;
+        EXPECT_EQ(PlayerActionCommands(PlayerAction::BanClient, Selected(id, "x"), {}),
+                  Commands{std::string("banclient ") + id});
+    }
+}
+
+TEST_F(RunPlayerActionTest, AnUnsafeNameWithABadIdSuggestsNoByNumberAction) {
+    const PlayerRow row = Selected("", "a\";quit");
+    EXPECT_TRUE(RunPlayerAction(PlayerAction::Kick, &row, {}, m_bridge, m_dialogs).empty());
+    EXPECT_TRUE(RunPlayerAction(PlayerAction::KickClient, &row, {}, m_bridge, m_dialogs).empty());
+    EXPECT_TRUE(m_typed.empty());
+    ASSERT_EQ(m_dialogs.messages.size(), 2U);
+    for (const test::FakeDialogs::Question& message : m_dialogs.messages) {
+        EXPECT_THAT(message.text, testing::Not(testing::HasSubstr("Use ")));
+        EXPECT_THAT(message.text, testing::HasSubstr("Refresh the player table"));
+    }
+}
+
 TEST(SafeNameTest, ColourCodesBracketsAndHighCharactersAreSafe) {
     for (const char* name : {"^1RedBaron^7", "a)b(c)", "[TAG]x", "J\xF6rg", "", "all"}) {
         EXPECT_TRUE(IsSafeQuotedName(name)) << name;
