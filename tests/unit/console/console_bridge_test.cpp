@@ -179,7 +179,9 @@ public:
     }
     void TempBanByNumber() {
         test::FakeDialogs dialogs;
-        const PlayerRow row{.id = "3", .player = "Ghost"};
+        PlayerRow row;
+        row.id = "3";
+        row.player = "Ghost";
         RunPlayerAction(PlayerAction::TempBanClient, &row, PlayerActionOptions{}, m_bridge, dialogs);
     }
 
