@@ -170,11 +170,13 @@ class TerminateTest : public Win32ProcessesTest, public testing::WithParamInterf
 // Ended at once, handling its window or not; when Terminate returns, the process and its
 // windows are gone, and the process cannot be found any more.
 TEST_P(TerminateTest, ServerIsGoneWithItsWindowsWhenTerminateReturns) {
-    ASSERT_TRUE(m_processes->CreateProcess(StandinLaunch(GetParam().arguments + kLifetime)));
+    const std::optional<std::uint32_t> created =
+        m_processes->CreateProcess(StandinLaunch(GetParam().arguments + kLifetime));
+    ASSERT_TRUE(created.has_value());
     const WindowHandle window = AwaitConsoleWindow();
     ASSERT_NE(window, 0U);
     const std::uint32_t server = m_windows->OwnerProcessId(window);
-    ASSERT_NE(server, 0U);
+    EXPECT_EQ(server, *created);
 
     EXPECT_EQ(m_processes->Terminate(server), TerminateResult::Terminated);
     EXPECT_EQ(ConsoleWindow(), 0U);

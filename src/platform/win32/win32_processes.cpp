@@ -87,9 +87,7 @@ public:
     // this returns: TerminateProcess only starts the end.
     TerminateResult Terminate(std::uint32_t processId) override {
         if (const auto launched = m_launched.find(processId); launched != m_launched.end()) {
-            const ProcessHandle process(launched->second);
-            m_launched.erase(launched);
-            return TerminateOpened(process.Get());
+            return TerminateOpened(launched->second);
         }
         const ProcessHandle process = ProcessHandle::OpenRunning(PROCESS_TERMINATE, processId);
         if (!process) {
