@@ -86,7 +86,7 @@ std::filesystem::path PathFromAnsi(std::string_view text) {
     for (const char c : text) {
         AppendUtf8(utf8, UnicodeOfAnsi(c));
     }
-    return std::filesystem::path(std::move(utf8));
+    return {std::move(utf8)};
 }
 
 std::string AnsiFromPath(const std::filesystem::path& path) {

@@ -36,7 +36,7 @@ std::filesystem::path PathFromAnsi(std::string_view text) {
             wide.push_back(byte < 0x80 ? static_cast<wchar_t>(byte) : static_cast<wchar_t>(kUnnamable));
         }
     }
-    return std::filesystem::path(std::move(wide));
+    return {std::move(wide)};
 }
 
 std::string AnsiFromPath(const std::filesystem::path& path) {
