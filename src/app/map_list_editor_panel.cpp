@@ -236,8 +236,8 @@ void MapListEditorPanel::RenderLines() {
 void MapListEditorPanel::RenderPreview() {
     QPixmap picture;
     if (const auto file = m_editor.PreviewFile()) {
-        // Read through the program's own file access: the picture's name is 8-bit text that
-        // the platform's path handling already understands.
+        // Read through the program's own file access, which found the picture by its path;
+        // Qt would take the path's name in its own encoding.
         if (const auto bytes = ReadWholeFile(*file)) {
             picture.loadFromData(QByteArray::fromStdString(*bytes));
         }

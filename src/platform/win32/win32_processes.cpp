@@ -1,6 +1,7 @@
 #include <map>
 #include <string>
 
+#include "platform/file_names.h"
 #include "platform/processes.h"
 #include "platform/win32/windows_api.h"
 #include "platform/window_system.h"
@@ -60,7 +61,7 @@ public:
         // does: in this program's folder, the current folder, the system folders, then PATH (not
         // in the working folder given to the process).
         std::string commandLine = launch.commandLine;
-        const std::string folder = launch.workingFolder.string();
+        const std::string folder = AnsiFromPath(launch.workingFolder);
         STARTUPINFOA startup{};
         startup.cb = sizeof(startup);
         startup.dwFlags = STARTF_USESHOWWINDOW;
