@@ -506,36 +506,33 @@ TEST_F(MainWindowTest, TrayExitWithTheWindowHiddenEndsTheProgram) {
 // Messages of what the program does by itself do not wait, and a message still open is not
 // opened a second time.
 TEST(QtDialogsTest, NotifyOpensOneCopyOfAMessageAndReturnsAtOnce) {
-    const auto openNotices = [] {
-        int count = 0;
+    const auto messageBoxes = [] {
+        QList<QMessageBox*> boxes;
         for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (qobject_cast<QMessageBox*>(widget) != nullptr && widget->isVisible()) {
-                ++count;
+            if (auto* box = qobject_cast<QMessageBox*>(widget); box != nullptr && box->isVisible()) {
+                boxes.append(box);
             }
         }
-        return count;
+        return boxes;
+    };
+    const auto closeAll = [&] {
+        for (QMessageBox* box : messageBoxes()) {
+            box->close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     };
     QtDialogs dialogs;
     dialogs.Notify("Massages", "No message has a usable delay.", DialogIcon::Information);
     dialogs.Notify("Massages", "No message has a usable delay.", DialogIcon::Information);
-    EXPECT_EQ(openNotices(), 1);
+    EXPECT_EQ(messageBoxes().size(), 1);
     dialogs.Notify("Massages", "Another text.", DialogIcon::Information);
-    EXPECT_EQ(openNotices(), 2);
+    EXPECT_EQ(messageBoxes().size(), 2);
 
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (qobject_cast<QMessageBox*>(widget) != nullptr) {
-            widget->close();
-        }
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(openNotices(), 0);
+    closeAll();
+    EXPECT_TRUE(messageBoxes().isEmpty());
     dialogs.Notify("Massages", "No message has a usable delay.", DialogIcon::Information);
-    EXPECT_EQ(openNotices(), 1);
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (qobject_cast<QMessageBox*>(widget) != nullptr) {
-            widget->close();
-        }
-    }
+    EXPECT_EQ(messageBoxes().size(), 1);
+    closeAll();
 }
 
 }  // namespace
