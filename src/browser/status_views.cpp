@@ -1,0 +1,165 @@
+#include "browser/status_views.h"
+
+#include <algorithm>
+
+#include "core/text.h"
+
+namespace zembrock {
+namespace {
+
+std::string AddressAndPort(const ServerStatus& status) {
+    return status.address + ':' + std::to_string(status.port);
+}
+
+// A map name that can safely name a picture file of the preview folder: a server's reply must
+// not lead the preview to a file elsewhere.
+bool IsPlainFileName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of("/\\:") == std::string_view::npos;
+}
+
+}  // namespace
+
+std::string StripColourCodes(std::string_view text, char lastDigit) {
+    std::string result(text);
+    for (char digit = '0'; digit <= lastDigit; ++digit) {
+        const std::array<char, 2> code{'^', digit};
+        const std::string_view codeText(code.data(), code.size());
+        std::string kept;
+        kept.reserve(result.size());
+        std::size_t from = 0;
+        for (std::size_t at = result.find(codeText); at != std::string::npos;
+             at = result.find(codeText, from)) {
+            kept.append(result, from, at - from);
+            from = at + codeText.size();
+        }
+        kept.append(result, from);
+        result = std::move(kept);
+    }
+    return result;
+}
+
+std::string_view YesNo(std::int16_t flag) {
+    return flag == 1 ? "Yes" : "No";
+}
+
+std::int32_t ExtraPlayerLines(const ServerStatus& status) {
+    return std::max<std::int32_t>(status.playerLines - status.clients, 0);
+}
+
+std::vector<NameValueRow> StatusViewRows(const ServerStatus& status) {
+    auto yesNo = [](std::int16_t flag) { return std::string(YesNo(flag)); };
+    return {
+        {"Ping:", std::to_string(status.ping)},
+        {"Map name:", status.mapName},
+        {"Server name:", status.hostName},
+        {"Game Type:", status.gameTypeName},
+        {"Hardcore:", yesNo(status.hardcore)},
+        {"Password Protected:", yesNo(status.password)},
+        {"Kill Cam:", yesNo(status.killCam)},
+        {"Client Console:", yesNo(status.clientConsole)},
+        {"Friendly Fire:", yesNo(status.friendlyFire)},
+        {"Private Clients:", std::to_string(status.privateClients)},
+        {"Private Clients For Clients:", std::to_string(status.privateClientsForClients)},
+        {"Max Clients:", std::to_string(status.maxClients)},
+        {"Version:", status.version},
+        {"Flood Protect:", yesNo(status.floodProtect)},
+        {"Voice:", status.voice},
+        {"Modded:", yesNo(status.modded)},
+    };
+}
+
+std::string ClientStatusText(const ServerStatus& status) {
+    return std::to_string(status.clients) + '/' + std::to_string(status.maxClients) + " [" +
+           std::to_string(ExtraPlayerLines(status)) + ']';
+}
+
+std::string PlayersColumnText(const ServerStatus& status) {
+    constexpr std::int16_t kTwoPlaces = 10;
+    std::string text;
+    if (status.clients < kTwoPlaces) {
+        text += "  ";
+    }
+    text += std::to_string(status.clients);
+    text += '/';
+    text += std::to_string(status.maxClients);
+    if (status.maxClients < kTwoPlaces) {
+        text += "  ";
+    }
+    text +=
+        " [" + std::to_string(ExtraPlayerLines(status)) + "] (" + std::to_string(status.privateClients) + ')';
+    return text;
+}
+
+std::string PlayersLabelText(std::int64_t clientTotal, std::int64_t playerLineTotal) {
+    return "Players " + std::to_string(clientTotal) + '(' + std::to_string(playerLineTotal) + ')';
+}
+
+std::array<std::string, kBrowserColumnCount> BrowserRow::Cells() const {
+    return {passwordMark, serverName, mapName, players, gameMode, voice, ping, srvip};
+}
+
+BrowserRow MakeBrowserRow(const ServerStatus& status) {
+    BrowserRow row;
+    row.passwordMark = status.password == 1 ? "X" : "";
+    row.serverName = StripColourCodes(status.hostName);
+    if (row.serverName.empty()) {
+        row.serverName = AddressAndPort(status);
+    }
+    row.mapName = status.mapName;
+    row.players = PlayersColumnText(status);
+    row.gameMode = status.gameTypeName;
+    if (!status.voice.empty()) {
+        row.voice.assign(1, ToUpperAscii(status.voice.front()));
+    }
+    row.ping = std::to_string(status.ping);
+    row.srvip = AddressAndPort(status) + ':' + std::to_string(status.secondPort);
+    return row;
+}
+
+void StatusView::Clear() {
+    rows.clear();
+    players.clear();
+    clientStatus = kClientStatusInitial;
+}
+
+std::vector<BrowserRow>* BrowserViews::List(QueryTarget target) {
+    switch (target) {
+        case QueryTarget::InternetList:
+            return &internet;
+        case QueryTarget::FavouritesList:
+            return &favourites;
+        case QueryTarget::HistoryList:
+            return &history;
+        case QueryTarget::None:
+        case QueryTarget::StatusView:
+            break;
+    }
+    return nullptr;
+}
+
+void BrowserViews::ResetTotals() {
+    clientTotal = 0;
+    playerLineTotal = 0;
+}
+
+void ShowStatusReply(BrowserViews& views, QueryTarget target, const ServerStatus& status) {
+    if (target == QueryTarget::StatusView) {
+        StatusView& view = views.statusView;
+        view.players = StatusPlayers(status.statusText);
+        view.rows = StatusViewRows(status);
+        view.previewMap = IsPlainFileName(status.mapName) ? status.mapName : std::string();
+        view.clientStatus = ClientStatusText(status);
+        return;
+    }
+    std::vector<BrowserRow>* const list = views.List(target);
+    if (list == nullptr) {
+        return;
+    }
+    list->push_back(MakeBrowserRow(status));
+    views.clientTotal += status.clients;
+    views.playerLineTotal += status.playerLines;
+    views.playersLabel = PlayersLabelText(views.clientTotal, views.playerLineTotal);
+}
+
+}  // namespace zembrock

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "browser/query_target.h"
+#include "browser/server_status.h"
+
+namespace zembrock {
+
+// The texts that the server status view and the browser lists show for one reply, and the
+// state those views render: each page draws these records and keeps no copy of its own.
+
+inline constexpr std::string_view kClientStatusInitial = "0/0 [0]";
+inline constexpr std::string_view kPlayersLabelInitial = "Players 0 (0)";
+
+// text without the colour codes "^0" up to "^<lastDigit>", each removed wherever it stands
+// (digit by digit, so a code left over from one digit's removal goes when its own digit comes).
+std::string StripColourCodes(std::string_view text, char lastDigit = '9');
+
+// "Yes" when the flag's number is 1, "No" otherwise.
+std::string_view YesNo(std::int16_t flag);
+
+// The player lines beyond the clients (the bots), never below 0.
+std::int32_t ExtraPlayerLines(const ServerStatus& status);
+
+// One row of the status view's name/value table.
+struct NameValueRow {
+    std::string name;
+    std::string value;
+
+    bool operator==(const NameValueRow&) const = default;
+};
+
+// The name/value rows of the status view, in the order the view lists them.
+std::vector<NameValueRow> StatusViewRows(const ServerStatus& status);
+
+// The client-count label: clients "/" maxClients " [" extra player lines "]".
+std::string ClientStatusText(const ServerStatus& status);
+
+// The "#Players" column: clients padded to two places on the left, "/", the maximum padded to
+// two places on the right, " [", extra player lines, "] (", private clients, ")".
+std::string PlayersColumnText(const ServerStatus& status);
+
+// The players label of the browser: "Players " clientTotal "(" playerLineTotal ")".
+std::string PlayersLabelText(std::int64_t clientTotal, std::int64_t playerLineTotal);
+
+inline constexpr std::size_t kBrowserColumnCount = 8;
+inline constexpr std::array<std::string_view, kBrowserColumnCount> kBrowserColumnHeaders{
+    "*", "Server Name", "Map Name", "#Players", "Game Mode", "V", "Ping", "srvip"};
+
+// One row of a browser list: the eight columns of one server.
+struct BrowserRow {
+    std::string passwordMark;  // "X" for a passworded server
+    std::string serverName;    // without colour codes; address:port when nothing is left
+    std::string mapName;
+    std::string players;
+    std::string gameMode;
+    std::string voice;  // the first letter of sv_voice, upper-cased
+    std::string ping;
+    std::string srvip;  // address:port:secondPort, the key that finds the server again
+
+    std::array<std::string, kBrowserColumnCount> Cells() const;
+    bool operator==(const BrowserRow&) const = default;
+};
+
+BrowserRow MakeBrowserRow(const ServerStatus& status);
+
+// What the server status tab shows of the latest reply meant for it.
+struct StatusView {
+    std::vector<NameValueRow> rows;
+    std::vector<StatusPlayer> players;
+    std::string clientStatus{kClientStatusInitial};
+    std::string previewMap;  // the map whose picture the preview shows; empty for none
+
+    // Before a new query: empty tables and the initial client count. The preview stays.
+    void Clear();
+};
+
+// The browser's lists, the status view and the players totals of the current list refresh.
+struct BrowserViews {
+    StatusView statusView;
+    std::vector<BrowserRow> internet;
+    std::vector<BrowserRow> favourites;
+    std::vector<BrowserRow> history;
+    std::int64_t clientTotal = 0;
+    std::int64_t playerLineTotal = 0;
+    std::string playersLabel{kPlayersLabelInitial};
+
+    // The list a target names; nullptr for the status view and for no target.
+    std::vector<BrowserRow>* List(QueryTarget target);
+    // A list refresh starts the totals afresh (the label keeps its text until the next row).
+    void ResetTotals();
+};
+
+// Shows a reply where its query pointed: the status view's rows, players, client count and
+// preview; or one more row of a list with the totals and players label. Other targets show
+// nothing.
+void ShowStatusReply(BrowserViews& views, QueryTarget target, const ServerStatus& status);
+
+}  // namespace zembrock
