@@ -143,6 +143,17 @@ void BrowserViews::ResetTotals() {
     playerLineTotal = 0;
 }
 
+std::string ServersLabelText(std::int64_t serverTotal, std::size_t queriesSent, std::size_t rows) {
+    return "Servers " + std::to_string(serverTotal) + '(' + std::to_string(queriesSent) +
+           ") Online: " + std::to_string(rows);
+}
+
+void SortRowsByPing(std::vector<BrowserRow>& rows) {
+    auto pingOf = [](const BrowserRow& row) { return LeadingInteger(row.ping).value_or(0); };
+    std::stable_sort(rows.begin(), rows.end(),
+                     [&pingOf](const BrowserRow& a, const BrowserRow& b) { return pingOf(a) < pingOf(b); });
+}
+
 void ShowStatusReply(BrowserViews& views, QueryTarget target, const ServerStatus& status) {
     if (target == QueryTarget::StatusView) {
         StatusView& view = views.statusView;

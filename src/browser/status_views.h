@@ -17,6 +17,7 @@ namespace zembrock {
 
 inline constexpr std::string_view kClientStatusInitial = "0/0 [0]";
 inline constexpr std::string_view kPlayersLabelInitial = "Players 0 (0)";
+inline constexpr std::string_view kServersLabelInitial = "Servers 0 (0)";
 
 // text without the colour codes "^0" up to "^<lastDigit>", each removed wherever it stands
 // (digit by digit, so a code left over from one digit's removal goes when its own digit comes).
@@ -90,12 +91,20 @@ struct BrowserViews {
     std::int64_t clientTotal = 0;
     std::int64_t playerLineTotal = 0;
     std::string playersLabel{kPlayersLabelInitial};
+    std::string serversLabel{kServersLabelInitial};
 
     // The list a target names; nullptr for the status view and for no target.
     std::vector<BrowserRow>* List(QueryTarget target);
     // A list refresh starts the totals afresh (the label keeps its text until the next row).
     void ResetTotals();
 };
+
+// The label of a list refresh's progress: "Servers " total "(" queries sent ")" " Online: " rows.
+std::string ServersLabelText(std::int64_t serverTotal, std::size_t queriesSent, std::size_t rows);
+
+// Orders rows by their ping, smallest first; rows of equal ping keep their order, and a ping that
+// is not a number counts as 0.
+void SortRowsByPing(std::vector<BrowserRow>& rows);
 
 // Shows a reply where its query pointed: the status view's rows, players, client count and
 // preview; or one more row of a list with the totals and players label. Other targets show

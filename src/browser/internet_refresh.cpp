@@ -1,0 +1,127 @@
+#include "browser/internet_refresh.h"
+
+#include "browser/query_batches.h"
+#include "core/pumped_wait.h"
+
+namespace zembrock {
+
+InternetRefresh::InternetRefresh(TcpClient& master, QuerySlots& slots, BrowserViews& views, Clock& clock,
+                                 EventPump& pump, Dialogs& dialogs)
+    : m_master(master), m_slots(slots), m_views(views), m_clock(clock), m_pump(pump), m_dialogs(dialogs) {}
+
+void InternetRefresh::Changed() const {
+    if (changed) {
+        changed();
+    }
+}
+
+void InternetRefresh::SetCaption(std::string_view caption) {
+    m_caption = caption;
+    Changed();
+}
+
+void InternetRefresh::ShowProgress(std::size_t queriesSent) {
+    m_views.serversLabel = ServersLabelText(m_serverTotal, queriesSent, m_views.internet.size());
+    Changed();
+}
+
+void InternetRefresh::RefreshInternetList() {
+    if (m_caption == kCancelRefreshCaption) {
+        SetCaption(kRefreshCaption);
+        return;
+    }
+    const std::uint32_t generation = ++m_generation;
+    m_views.ResetTotals();
+    m_views.internet.clear();
+    m_list.Reset();
+    m_awaitingList = false;
+    SetCaption(kCancelRefreshCaption);
+
+    m_master.Close();
+    m_master.Connect(m_masterHost, kMasterServerPort);
+    for (int check = 0; check < kMasterConnectChecks; ++check) {
+        switch (m_master.State()) {
+            case TcpState::Connected:
+                m_awaitingList = m_master.Send(kListRequest);
+                if (!m_awaitingList) {
+                    break;
+                }
+                // The list arrives as events, inside this wait or after it.
+                PumpedWait(m_clock, m_pump, kMasterCheckWaitMs);
+                return;
+            case TcpState::Connecting:
+                m_pump.PumpOnce();
+                if (generation == m_generation) {
+                    PumpedWait(m_clock, m_pump, kMasterCheckWaitMs);
+                }
+                if (generation != m_generation) {
+                    return;
+                }
+                continue;
+            case TcpState::Closed:
+            case TcpState::Failed:
+                break;
+        }
+        // Refused, reset or unreachable: nothing was asked, and the button starts a new refresh.
+        m_master.Close();
+        SetCaption(kRefreshCaption);
+        m_dialogs.ShowMessage(std::string(kListErrorTitle), std::string(kListRefusedText),
+                              DialogIcon::Information);
+        return;
+    }
+    // The caption stays "Cancel Refresh": the next press only gives back "Refresh".
+    m_master.Close();
+    m_dialogs.ShowMessage(std::string(kListErrorTitle), std::string(kListTimeOutText),
+                          DialogIcon::Information);
+}
+
+void InternetRefresh::HandleMasterReply(std::string_view bytes) {
+    if (!m_awaitingList) {
+        return;
+    }
+    m_list.Append(bytes);
+    if (m_list.Complete()) {
+        TakeList();
+    }
+}
+
+void InternetRefresh::HandleMasterClosed() {
+    if (m_awaitingList) {
+        TakeList();
+    }
+}
+
+void InternetRefresh::TakeList() {
+    m_awaitingList = false;
+    const std::uint32_t generation = m_generation;
+    if (const std::optional<std::uint32_t> count = m_list.Count()) {
+        m_serverTotal = *count;
+    }
+    ShowProgress(0);
+    if (m_list.Count()) {
+        m_slots.EnsureQuerySlots();
+        BatchWalk walk;
+        walk.target = QueryTarget::InternetList;
+        walk.cancelAfterEachQuery = true;
+        walk.cancelled = [this, generation] {
+            return m_caption == kRefreshCaption || generation != m_generation;
+        };
+        walk.progress = [this, generation](std::size_t sent) {
+            if (generation == m_generation) {
+                ShowProgress(sent);
+            }
+        };
+        QueryInBatches(m_slots, m_clock, m_pump, m_list.Servers(), walk);
+    }
+    if (generation != m_generation) {
+        return;
+    }
+    SetCaption(kRefreshCaption);
+    PumpedWait(m_clock, m_pump, kSortPauseMs);
+    if (generation == m_generation) {
+        SortRowsByPing(m_views.internet);
+        Changed();
+    }
+}
+
+}  // namespace zembrock

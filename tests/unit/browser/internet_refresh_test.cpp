@@ -1,0 +1,349 @@
+#include "browser/internet_refresh.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/fake_clock.h"
+#include "support/fake_dialogs.h"
+#include "support/fake_network.h"
+#include "support/status_reply_builder.h"
+
+namespace zembrock {
+namespace {
+
+using test::FakeClock;
+using test::FakeDialogs;
+using test::FakeEventPump;
+using test::FakeTcpClient;
+using test::FakeUdpSlotFactory;
+
+std::string CountBytes(std::uint32_t count) {
+    return {static_cast<char>(count & 0xFFU), static_cast<char>((count >> 8U) & 0xFFU),
+            static_cast<char>((count >> 16U) & 0xFFU), static_cast<char>(count >> 24U)};
+}
+
+// The record of 10.0.x.y port 27017 for server number n.
+std::string Record(std::uint32_t n) {
+    return {static_cast<char>(n & 0xFFU), static_cast<char>((n >> 8U) & 0xFFU), 0, 10, '\x89', '\x69'};
+}
+
+std::string ListOf(std::uint32_t count, std::uint32_t records) {
+    std::string bytes = CountBytes(count);
+    for (std::uint32_t n = 0; n < records; ++n) {
+        bytes += Record(n);
+    }
+    return bytes;
+}
+
+std::string ServerName(std::uint32_t n) {
+    return "10.0." + std::to_string(n >> 8U) + '.' + std::to_string(n & 0xFFU);
+}
+
+// The internet refresh on fakes: a master connection, query slots whose servers answer after a
+// delay each (a swarm), and a pump that hands in the replies that are due on every pass.
+class InternetRefreshTest : public testing::Test {
+protected:
+    InternetRefreshTest() {
+        refresh.SetMasterHost("master.test");
+        pump.onPass = [this] { Pass(); };
+    }
+
+    // Server `host` answers every query after delayMs.
+    void Answers(const std::string& host, std::uint32_t delayMs, std::uint8_t clients = 1) {
+        answerDelays[host] = delayMs;
+        answerClients[host] = clients;
+    }
+
+    void Pass() {
+        for (; seenSends < udp.sends.size(); ++seenSends) {
+            const auto& send = udp.sends[seenSends];
+            const auto delay = answerDelays.find(send.host);
+            if (delay == answerDelays.end()) {
+                continue;
+            }
+            const auto clients = answerClients[send.host];
+            pending.push_back(
+                {send.slot, udp.records[send.slot]->sent.size(), clock.NowMs() + delay->second,
+                 test::StatusReplyBytes({clients, 18, {1, 2, 3, 4}, 27017, 27016},
+                                        test::ReplyStrings("mp_dome", send.host, "\\mod\\1\n"))});
+        }
+        for (auto it = pending.begin(); it != pending.end();) {
+            if (static_cast<std::int32_t>(clock.NowMs() - it->dueMs) < 0) {
+                ++it;
+                continue;
+            }
+            // A slot that has sent another query since no longer hears the old server.
+            if (udp.records[it->slot]->sent.size() == it->sendsOfSlot) {
+                udp.Deliver(it->slot, it->datagram);
+            }
+            it = pending.erase(it);
+        }
+        if (onPass) {
+            onPass();
+        }
+    }
+
+    std::vector<std::string> QueriedHosts() const {
+        std::vector<std::string> hosts;
+        for (const auto& send : udp.sends) {
+            hosts.push_back(send.host + ':' + std::to_string(send.port));
+        }
+        return hosts;
+    }
+
+    std::vector<std::string> RowNames() const {
+        std::vector<std::string> names;
+        for (const BrowserRow& row : views.internet) {
+            names.push_back(row.serverName);
+        }
+        return names;
+    }
+
+    struct Pending {
+        std::size_t slot;
+        std::size_t sendsOfSlot;
+        std::uint32_t dueMs;
+        std::string datagram;
+    };
+
+    FakeClock clock{100000};
+    FakeEventPump pump;
+    FakeUdpSlotFactory udp;
+    FakeTcpClient master;
+    FakeDialogs dialogs;
+    BrowserViews views;
+    QuerySlots slots{udp, clock, [this](QueryTarget target, const ServerStatus& status) {
+                         ShowStatusReply(views, target, status);
+                     }};
+    InternetRefresh refresh{master, slots, views, clock, pump, dialogs};
+    std::map<std::string, std::uint32_t> answerDelays;
+    std::map<std::string, std::uint8_t> answerClients;
+    std::vector<Pending> pending;
+    std::size_t seenSends = 0;
+    std::function<void()> onPass;
+};
+
+TEST_F(InternetRefreshTest, ConnectsThenAsksForTheList) {
+    master.states = {TcpState::Connecting, TcpState::Connecting, TcpState::Connected};
+    refresh.RefreshInternetList();
+    ASSERT_EQ(master.connects.size(), 1U);
+    EXPECT_EQ(master.connects[0], std::make_pair(std::string("master.test"), std::uint16_t{27017}));
+    EXPECT_EQ(master.stateCalls, 3);
+    EXPECT_EQ(master.sent, std::vector<std::string>{std::string(kListRequest)});
+    EXPECT_EQ(refresh.Caption(), "Cancel Refresh");
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(InternetRefreshTest, SilentMasterTimesOutAfterFiveChecksAndTheButtonNeedsTwoPresses) {
+    master.states = {TcpState::Connecting};
+    const std::uint32_t start = clock.NowMs();
+    refresh.RefreshInternetList();
+    EXPECT_EQ(master.stateCalls, 5);
+    EXPECT_GE(clock.NowMs() - start, 5000U);
+    EXPECT_TRUE(master.sent.empty());
+    ASSERT_EQ(dialogs.messages.size(), 1U);
+    EXPECT_EQ(dialogs.messages[0].title, "Error retrieving list.");
+    EXPECT_EQ(dialogs.messages[0].text, "TimeOut server doesn't respond, please try again later.");
+    EXPECT_EQ(refresh.Caption(), "Cancel Refresh");
+
+    refresh.RefreshInternetList();
+    EXPECT_EQ(refresh.Caption(), "Refresh");
+    EXPECT_EQ(master.connects.size(), 1U);
+    master.states = {TcpState::Connected};
+    refresh.RefreshInternetList();
+    EXPECT_EQ(master.connects.size(), 2U);
+    EXPECT_EQ(master.sent.size(), 1U);
+}
+
+TEST_F(InternetRefreshTest, RefusedConnectionSendsNothingAndLeavesTheButtonUsable) {
+    master.states = {TcpState::Connecting, TcpState::Failed};
+    refresh.RefreshInternetList();
+    EXPECT_TRUE(master.sent.empty());
+    ASSERT_EQ(dialogs.messages.size(), 1U);
+    EXPECT_EQ(dialogs.messages[0].title, "Error retrieving list.");
+    EXPECT_EQ(dialogs.messages[0].text, kListRefusedText);
+    EXPECT_EQ(refresh.Caption(), "Refresh");
+    // Data arriving afterwards belongs to no refresh.
+    refresh.HandleMasterReply(ListOf(1, 1));
+    EXPECT_TRUE(udp.sends.empty());
+}
+
+TEST_F(InternetRefreshTest, TwoServersQueriedFromTheirOwnSlotsAndSortedByPing) {
+    master.states = {TcpState::Connected};
+    refresh.RefreshInternetList();
+    Answers("1.2.3.4", 80);
+    Answers("127.0.0.10", 20);
+    const std::string list =
+        CountBytes(2) + std::string("\x04\x03\x02\x01\x89\x69\x0A\x00\x00\x7F\x88\x69", 12);
+    // In two pieces, the second record cut in the middle.
+    refresh.HandleMasterReply(list.substr(0, 13));
+    EXPECT_TRUE(udp.sends.empty());
+    refresh.HandleMasterReply(list.substr(13));
+
+    EXPECT_EQ(QueriedHosts(), (std::vector<std::string>{"1.2.3.4:27017", "127.0.0.10:27016"}));
+    EXPECT_EQ(udp.sends[0].slot, 0U);
+    EXPECT_EQ(udp.sends[1].slot, 1U);
+    EXPECT_EQ(slots.Count(), 400U);
+    EXPECT_EQ(refresh.ServerTotal(), 2);
+    EXPECT_EQ(refresh.Caption(), "Refresh");
+    EXPECT_EQ(views.serversLabel, "Servers 2(2) Online: 2");
+    EXPECT_EQ(RowNames(), (std::vector<std::string>{"127.0.0.10", "1.2.3.4"}));
+    EXPECT_EQ(views.playersLabel, "Players 2(0)");
+}
+
+TEST_F(InternetRefreshTest, FourHundredAndOneServersTakeTwoBatches) {
+    master.states = {TcpState::Connected};
+    refresh.RefreshInternetList();
+    std::vector<std::uint32_t> sendTimes;
+    std::size_t seen = 0;
+    onPass = [&] {
+        for (; seen < udp.sends.size(); ++seen) {
+            sendTimes.push_back(clock.NowMs());
+        }
+    };
+    refresh.HandleMasterReply(ListOf(401, 401));
+    ASSERT_EQ(udp.sends.size(), 401U);
+    for (std::size_t n = 0; n < 400; ++n) {
+        ASSERT_EQ(udp.sends[n].slot, n);
+    }
+    EXPECT_EQ(udp.sends[400].slot, 0U);
+    EXPECT_EQ(udp.sends[400].host, ServerName(400));
+    // The second batch waits a second after the first batch's last query.
+    ASSERT_EQ(sendTimes.size(), 401U);
+    EXPECT_GE(sendTimes[400] - sendTimes[399], kBatchQuietMs);
+    EXPECT_LE(sendTimes[400] - sendTimes[399], kBatchQuietMs + 5);
+    EXPECT_EQ(views.serversLabel, "Servers 401(401) Online: 0");
+    EXPECT_EQ(refresh.Caption(), "Refresh");
+}
+
+TEST_F(InternetRefreshTest, RepliesOfTheWholeListBecomeRowsSortedByPing) {
+    master.states = {TcpState::Connected};
+    refresh.RefreshInternetList();
+    // 500 servers, every third silent, answering after 0 to 199 ms.
+    for (std::uint32_t n = 0; n < 500; ++n) {
+        if (n % 3 != 0) {
+            Answers(ServerName(n), (n * 7U) % 200U);
+        }
+    }
+    refresh.HandleMasterReply(ListOf(500, 500));
+    EXPECT_EQ(views.internet.size(), answerDelays.size());
+    for (std::size_t i = 1; i < views.internet.size(); ++i) {
+        ASSERT_LE(std::stoi(views.internet[i - 1].ping), std::stoi(views.internet[i].ping));
+    }
+    for (const BrowserRow& row : views.internet) {
+        ASSERT_NEAR(std::stoi(row.ping), answerDelays.at(row.serverName), 2) << row.serverName;
+    }
+}
+
+TEST_F(InternetRefreshTest, PressDuringTheQueriesStopsAfterTheCurrentOne) {
+    master.states = {TcpState::Connected};
+    refresh.RefreshInternetList();
+    Answers(ServerName(0), 0);
+    onPass = [&] {
+        if (udp.sends.size() == 3 && refresh.Caption() == kCancelRefreshCaption) {
+            refresh.RefreshInternetList();
+        }
+    };
+    refresh.HandleMasterReply(ListOf(900, 900));
+    EXPECT_EQ(udp.sends.size(), 3U);
+    EXPECT_EQ(refresh.Caption(), "Refresh");
+    // The row already added stays.
+    EXPECT_EQ(RowNames(), std::vector<std::string>{ServerName(0)});
+}
+
+TEST_F(InternetRefreshTest, PressWhileConnectingLetsOnlyOneQueryOut) {
+    master.states = {TcpState::Connecting, TcpState::Connected};
+    bool pressed = false;
+    onPass = [&] {
+        if (!pressed) {
+            pressed = true;
+            refresh.RefreshInternetList();
+        }
+    };
+    refresh.RefreshInternetList();
+    EXPECT_EQ(refresh.Caption(), "Refresh");
+    ASSERT_EQ(master.sent.size(), 1U);
+    onPass = nullptr;
+    refresh.HandleMasterReply(ListOf(3, 3));
+    EXPECT_EQ(udp.sends.size(), 1U);
+}
+
+struct ShapeCase {
+    const char* name;
+    std::vector<std::string> pieces;
+    bool closed;  // the master closes the connection after the pieces
+    std::vector<std::string> queried;
+    std::int64_t serverTotal;
+};
+
+class MasterReplyShapeTest : public InternetRefreshTest, public testing::WithParamInterface<ShapeCase> {};
+
+TEST_P(MasterReplyShapeTest, EveryWholeRecordIsQueriedOnce) {
+    master.states = {TcpState::Connected};
+    refresh.RefreshInternetList();
+    for (const std::string& piece : GetParam().pieces) {
+        refresh.HandleMasterReply(piece);
+    }
+    if (GetParam().closed) {
+        refresh.HandleMasterClosed();
+    }
+    std::vector<std::string> queried;
+    for (const auto& send : udp.sends) {
+        queried.push_back(send.host);
+    }
+    EXPECT_EQ(queried, GetParam().queried);
+    EXPECT_EQ(refresh.ServerTotal(), GetParam().serverTotal);
+    EXPECT_EQ(refresh.Caption(), "Refresh");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, MasterReplyShapeTest,
+    testing::Values(ShapeCase{"CountAboveRecordsTakenAtClose",
+                              {ListOf(5, 2) + Record(2).substr(0, 3)},
+                              true,
+                              {ServerName(0), ServerName(1)},
+                              5},
+                    ShapeCase{"CountBelowRecords", {ListOf(2, 4)}, false, {ServerName(0), ServerName(1)}, 2},
+                    ShapeCase{"RepeatedRecord",
+                              {CountBytes(3) + Record(7) + Record(8) + Record(7)},
+                              false,
+                              {ServerName(7), ServerName(8)},
+                              3},
+                    // A second list after the first is complete is no new list.
+                    ShapeCase{"SecondListIgnored", {ListOf(1, 1), ListOf(2, 2)}, true, {ServerName(0)}, 1},
+                    ShapeCase{"ShorterThanTheCount", {std::string("\x01\x00", 2)}, true, {}, 0},
+                    ShapeCase{"NothingBeforeTheClose", {}, true, {}, 0},
+                    ShapeCase{"EmptyList", {CountBytes(0)}, false, {}, 0}),
+    [](const testing::TestParamInfo<ShapeCase>& row) { return std::string(row.param.name); });
+
+TEST_F(InternetRefreshTest, ShortReplyKeepsThePreviousTotal) {
+    master.states = {TcpState::Connected};
+    refresh.RefreshInternetList();
+    refresh.HandleMasterReply(ListOf(1, 1));
+    ASSERT_EQ(refresh.ServerTotal(), 1);
+    refresh.RefreshInternetList();
+    refresh.HandleMasterReply("ab");
+    refresh.HandleMasterClosed();
+    EXPECT_EQ(refresh.ServerTotal(), 1);
+    EXPECT_EQ(udp.sends.size(), 1U);
+    EXPECT_EQ(refresh.Caption(), "Refresh");
+}
+
+TEST_F(InternetRefreshTest, NewRefreshStartsWithEmptyListAndTotals) {
+    master.states = {TcpState::Connected};
+    refresh.RefreshInternetList();
+    Answers(ServerName(0), 5, 7);
+    refresh.HandleMasterReply(ListOf(1, 1));
+    ASSERT_EQ(views.internet.size(), 1U);
+    EXPECT_EQ(views.playersLabel, "Players 7(0)");
+    refresh.RefreshInternetList();
+    EXPECT_TRUE(views.internet.empty());
+    refresh.HandleMasterReply(ListOf(1, 1));
+    EXPECT_EQ(views.playersLabel, "Players 7(0)");
+}
+
+}  // namespace
+}  // namespace zembrock
