@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace zembrock {
 namespace {
@@ -24,7 +26,7 @@ struct EndpointCase {
 
 // The key is the record's bytes in file order: last octet first, then the port low byte first.
 TEST(ServerEndpointTest, KeyAndRecordBytesAgreeBothWays) {
-    const EndpointCase cases[] = {
+    const std::vector<EndpointCase> cases = {
         {"documented example", "1.2.3.4", "27017", "040302018969"},
         {"single-digit bytes", "10.0.0.1", "7", "0100000A0700"},
         {"second favourite", "5.6.7.8", "28960", "080706052071"},
@@ -45,7 +47,7 @@ TEST(ServerEndpointTest, KeyAndRecordBytesAgreeBothWays) {
 }
 
 TEST(ServerEndpointTest, TextsThatNameNoEndpointGiveNoKey) {
-    const std::pair<const char*, const char*> cases[] = {
+    const std::vector<std::pair<const char*, const char*>> cases = {
         {"1.2.3", "27017"},
         {"1.2.3.4.5", "27017"},
         {"1.2.3.256", "27017"},

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace zembrock {
+
+// The browser's own configuration: where the master server is and which server the
+// administrator's server list starts with when it has none. One small INI file in the program's
+// folder, read with the program's INI rules (keys in any case, an empty or unusable value means
+// the default):
+//
+//   [Browser]
+//   MasterServer=        host of the master server; empty: no master is configured
+//   MasterPort=27017
+//   DefaultServerName=Pellagrix Official
+//   DefaultServer=127.0.0.1
+//   DefaultServerPort=27017
+
+inline constexpr const char* kBrowserSettingsFileName = "browser.ini";
+inline constexpr const char* kBrowserSettingsSection = "Browser";
+inline constexpr const char* kMasterServerKey = "MasterServer";
+inline constexpr const char* kMasterPortKey = "MasterPort";
+inline constexpr const char* kDefaultServerNameKey = "DefaultServerName";
+inline constexpr const char* kDefaultServerKey = "DefaultServer";
+inline constexpr const char* kDefaultServerPortKey = "DefaultServerPort";
+
+inline constexpr std::uint16_t kMasterServerPort = 27017;
+inline constexpr const char* kDefaultServerName = "Pellagrix Official";
+inline constexpr const char* kDefaultServerHost = "127.0.0.1";
+inline constexpr std::uint16_t kDefaultServerPort = 27017;
+
+// What the internet refresh tells the administrator when no master server is configured.
+inline constexpr const char* kMasterNotConfiguredText =
+    "No master server is configured. Enter its address as MasterServer in the [Browser] section of "
+    "browser.ini in the program's folder, then refresh again.";
+
+struct BrowserSettings {
+    std::string masterServer;  // a host name or dotted IPv4 address; empty when none is set
+    std::uint16_t masterPort = kMasterServerPort;
+    std::string defaultServerName = kDefaultServerName;
+    std::string defaultServer = kDefaultServerHost;
+    std::uint16_t defaultServerPort = kDefaultServerPort;
+
+    bool MasterConfigured() const { return !masterServer.empty(); }
+    // The default entry's address as the server list keeps it: host ":" port.
+    std::string DefaultServerAddress() const;
+
+    bool operator==(const BrowserSettings&) const = default;
+};
+
+std::filesystem::path BrowserSettingsPath(const std::filesystem::path& programFolder);
+
+// The settings of the file; every key that is missing, empty or unusable keeps its default (a
+// port that is not a whole number from 1 to 65535; a name or host that holds a comma, or a
+// host that holds a colon, which the server list could not store). A missing file gives the
+// defaults.
+BrowserSettings LoadBrowserSettings(const std::filesystem::path& file);
+
+// Writes every key into the file, keeping whatever else it holds; replaces it atomically.
+// False when it could not be written (the old file then stays whole).
+bool SaveBrowserSettings(const std::filesystem::path& file, const BrowserSettings& settings);
+
+}  // namespace zembrock
