@@ -33,6 +33,8 @@ void InternetRefresh::RefreshInternetList() {
     const std::uint32_t generation = ++m_generation;
     m_views.ResetTotals();
     m_views.internet.clear();
+    // Late answers to the previous refresh would otherwise land in the new list.
+    m_slots.CancelQueries(QueryTarget::InternetList);
     m_list.Reset();
     m_awaitingList = false;
     SetCaption(kCancelRefreshCaption);

@@ -75,6 +75,15 @@ void QuerySlots::HandleStatusReply(std::uint16_t slot, std::string_view datagram
     }
 }
 
+void QuerySlots::CancelQueries(QueryTarget target) {
+    for (Slot& slot : m_slots) {
+        if (slot.outstanding && slot.target == target) {
+            slot.outstanding = false;
+            slot.endpoint->Close();
+        }
+    }
+}
+
 bool QuerySlots::BatchQuiet(std::uint16_t lastSlot) const {
     const std::uint32_t now = m_clock.NowMs();
     for (std::size_t slot = 0; slot <= lastSlot && slot < m_sendTimes.size(); ++slot) {

@@ -53,6 +53,9 @@ public:
     // closed and a reply of a readable size goes to the reply handler with its ping and target.
     void HandleStatusReply(std::uint16_t slot, std::string_view datagram);
 
+    // Gives up every outstanding query meant for `target`: their replies are dropped.
+    void CancelQueries(QueryTarget target);
+
     // True when every slot from 0 to lastSlot sent its last query at least kBatchQuietMs ago
     // (a slot that never sent counts as having sent at clock 0).
     bool BatchQuiet(std::uint16_t lastSlot) const;

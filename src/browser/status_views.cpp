@@ -25,6 +25,9 @@ std::string StripColourCodes(std::string_view text, char lastDigit) {
     for (char digit = '0'; digit <= lastDigit; ++digit) {
         const std::array<char, 2> code{'^', digit};
         const std::string_view codeText(code.data(), code.size());
+        if (result.find(codeText) == std::string::npos) {
+            continue;
+        }
         std::string kept;
         kept.reserve(result.size());
         std::size_t from = 0;

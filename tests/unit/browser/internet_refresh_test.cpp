@@ -332,6 +332,19 @@ TEST_F(InternetRefreshTest, ShortReplyKeepsThePreviousTotal) {
     EXPECT_EQ(refresh.Caption(), "Refresh");
 }
 
+TEST_F(InternetRefreshTest, LateAnswerToTheLastRefreshStaysOutOfTheNewList) {
+    master.states = {TcpState::Connected};
+    refresh.RefreshInternetList();
+    Answers(ServerName(0), 3000);
+    refresh.HandleMasterReply(ListOf(1, 1));
+    ASSERT_TRUE(views.internet.empty());
+    onPass = [] {};
+    master.states = {TcpState::Connecting};
+    refresh.RefreshInternetList();
+    EXPECT_TRUE(pending.empty());
+    EXPECT_TRUE(views.internet.empty());
+}
+
 TEST_F(InternetRefreshTest, NewRefreshStartsWithEmptyListAndTotals) {
     master.states = {TcpState::Connected};
     refresh.RefreshInternetList();

@@ -105,6 +105,21 @@ TEST_F(QuerySlotsTest, ANewQueryGivesUpTheSlotsOutstandingOne) {
     EXPECT_EQ(replies[0].second.ping, 7);
 }
 
+TEST_F(QuerySlotsTest, CancelGivesUpOnlyTheQueriesOfItsTarget) {
+    slots.EnsureQuerySlots();
+    slots.SendStatusQuery(0, "1.2.3.4", "27017", QueryTarget::StatusView);
+    slots.SendStatusQuery(1, "1.2.3.4", "27017", QueryTarget::InternetList);
+    slots.SendStatusQuery(2, "1.2.3.4", "27017", QueryTarget::FavouritesList);
+    slots.CancelQueries(QueryTarget::InternetList);
+    EXPECT_FALSE(factory.records[1]->open);
+    for (const std::size_t slot : {0U, 1U, 2U}) {
+        factory.DeliverAnyway(slot, Reply("Host"));
+    }
+    ASSERT_EQ(replies.size(), 2U);
+    EXPECT_EQ(replies[0].first, QueryTarget::StatusView);
+    EXPECT_EQ(replies[1].first, QueryTarget::FavouritesList);
+}
+
 TEST_F(QuerySlotsTest, PingAcrossTheClockWrap) {
     clock.Advance(0xFFFFFFF0U - 5000U);
     slots.SendStatusQuery(0, "1.2.3.4", "27017", QueryTarget::InternetList);

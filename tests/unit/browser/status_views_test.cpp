@@ -241,5 +241,28 @@ TEST(ShowStatusReplyTest, ParsedHostileReplyGivesAWholeRow) {
     EXPECT_EQ(views.playersLabel, "Players 3(0)");
 }
 
+TEST(SortRowsByPingTest, SmallestPingFirstEqualPingsKeepTheirOrder) {
+    auto row = [](const std::string& name, const std::string& ping) {
+        BrowserRow r;
+        r.serverName = name;
+        r.ping = ping;
+        return r;
+    };
+    std::vector<BrowserRow> rows{row("a", "120"),  row("b", "35"), row("c", ""),  row("d", "35"),
+                                 row("e", "1000"), row("f", "x7"), row("g", "-4")};
+    SortRowsByPing(rows);
+    std::vector<std::string> names;
+    for (const BrowserRow& r : rows) {
+        names.push_back(r.serverName);
+    }
+    // An empty ping and one that is no number count as 0.
+    EXPECT_EQ(names, (std::vector<std::string>{"g", "c", "f", "b", "d", "a", "e"}));
+}
+
+TEST(ServersLabelTest, TotalQueriesAndRowsOnline) {
+    EXPECT_EQ(ServersLabelText(250, 0, 0), "Servers 250(0) Online: 0");
+    EXPECT_EQ(ServersLabelText(250, 12, 8), "Servers 250(12) Online: 8");
+}
+
 }  // namespace
 }  // namespace zembrock
