@@ -5,9 +5,15 @@
 
 namespace zembrock {
 
-InternetRefresh::InternetRefresh(TcpClient& master, QuerySlots& slots, BrowserViews& views, Clock& clock,
-                                 EventPump& pump, Dialogs& dialogs)
-    : m_master(master), m_slots(slots), m_views(views), m_clock(clock), m_pump(pump), m_dialogs(dialogs) {}
+InternetRefresh::InternetRefresh(TcpClient& master, QuerySlots& slots, BrowserViews& views,
+                                 ListSort& internetSort, Clock& clock, EventPump& pump, Dialogs& dialogs)
+    : m_master(master),
+      m_slots(slots),
+      m_views(views),
+      m_internetSort(internetSort),
+      m_clock(clock),
+      m_pump(pump),
+      m_dialogs(dialogs) {}
 
 void InternetRefresh::Changed() const {
     if (changed) {
@@ -121,7 +127,7 @@ void InternetRefresh::TakeList() {
     SetCaption(kRefreshCaption);
     PumpedWait(m_clock, m_pump, kSortPauseMs);
     if (generation == m_generation) {
-        SortRowsByPing(m_views.internet);
+        NumericSort(m_views.internet, m_internetSort, kPingColumn, true);
         Changed();
     }
 }

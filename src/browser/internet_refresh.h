@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "browser/list_sort.h"
 #include "browser/master_list.h"
 #include "browser/query_slots.h"
 #include "browser/status_views.h"
@@ -35,8 +36,10 @@ inline constexpr std::string_view kListRefusedText =
 // waits, so the master's data, the replies and the button's presses arrive in the middle of it.
 class InternetRefresh {
 public:
-    InternetRefresh(TcpClient& master, QuerySlots& slots, BrowserViews& views, Clock& clock, EventPump& pump,
-                    Dialogs& dialogs);
+    // internetSort is the internet list's sort state, which the end of every refresh sets to
+    // ascending ping.
+    InternetRefresh(TcpClient& master, QuerySlots& slots, BrowserViews& views, ListSort& internetSort,
+                    Clock& clock, EventPump& pump, Dialogs& dialogs);
 
     // The master server's host (dotted IPv4 or a name); its port is always 27017.
     void SetMasterHost(std::string host) { m_masterHost = std::move(host); }
@@ -66,6 +69,7 @@ private:
     TcpClient& m_master;
     QuerySlots& m_slots;
     BrowserViews& m_views;
+    ListSort& m_internetSort;
     Clock& m_clock;
     EventPump& m_pump;
     Dialogs& m_dialogs;

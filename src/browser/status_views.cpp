@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "browser/list_sort.h"
 #include "core/text.h"
 
 namespace zembrock {
@@ -152,9 +153,8 @@ std::string ServersLabelText(std::int64_t serverTotal, std::size_t queriesSent, 
 }
 
 void SortRowsByPing(std::vector<BrowserRow>& rows) {
-    auto pingOf = [](const BrowserRow& row) { return LeadingInteger(row.ping).value_or(0); };
-    std::stable_sort(rows.begin(), rows.end(),
-                     [&pingOf](const BrowserRow& a, const BrowserRow& b) { return pingOf(a) < pingOf(b); });
+    ListSort sort;
+    NumericSort(rows, sort, kPingColumn, true);
 }
 
 void ShowStatusReply(BrowserViews& views, QueryTarget target, const ServerStatus& status) {

@@ -118,7 +118,8 @@ protected:
     QuerySlots slots{udp, clock, [this](QueryTarget target, const ServerStatus& status) {
                          ShowStatusReply(views, target, status);
                      }};
-    InternetRefresh refresh{master, slots, views, clock, pump, dialogs};
+    ListSort internetSort;
+    InternetRefresh refresh{master, slots, views, internetSort, clock, pump, dialogs};
     std::map<std::string, std::uint32_t> answerDelays;
     std::map<std::string, std::uint8_t> answerClients;
     std::vector<Pending> pending;
@@ -192,6 +193,19 @@ TEST_F(InternetRefreshTest, TwoServersQueriedFromTheirOwnSlotsAndSortedByPing) {
     EXPECT_EQ(views.serversLabel, "Servers 2(2) Online: 2");
     EXPECT_EQ(RowNames(), (std::vector<std::string>{"127.0.0.10", "1.2.3.4"}));
     EXPECT_EQ(views.playersLabel, "Players 2(0)");
+}
+
+TEST_F(InternetRefreshTest, EndOrdersByAscendingPingWhateverTheListStored) {
+    // The list was last sorted by the text of another column, descending.
+    internetSort = {2, true, true};
+    master.states = {TcpState::Connected};
+    refresh.RefreshInternetList();
+    Answers(ServerName(0), 90);
+    Answers(ServerName(1), 10);
+    Answers(ServerName(2), 50);
+    refresh.HandleMasterReply(ListOf(3, 3));
+    EXPECT_EQ(RowNames(), (std::vector<std::string>{ServerName(1), ServerName(2), ServerName(0)}));
+    EXPECT_EQ(internetSort, (ListSort{kPingColumn - 1, false, false}));
 }
 
 TEST_F(InternetRefreshTest, FourHundredAndOneServersTakeTwoBatches) {
