@@ -1,0 +1,118 @@
+#include "app/qt_network.h"
+
+#include <QHostInfo>
+#include <QNetworkDatagram>
+
+#include "app/ansi_text.h"
+
+namespace zembrock {
+namespace {
+
+QByteArray ToBytes(std::string_view bytes) {
+    return {bytes.data(), static_cast<qsizetype>(bytes.size())};
+}
+
+// The host's first IPv4 address: dotted text as it stands, a name through the resolver.
+QHostAddress ResolveIPv4(const std::string& host) {
+    const QString text = FromAnsi(host);
+    QHostAddress address;
+    if (address.setAddress(text)) {
+        return address.protocol() == QAbstractSocket::IPv4Protocol ? address : QHostAddress();
+    }
+    if (text.isEmpty()) {
+        return {};
+    }
+    for (const QHostAddress& found : QHostInfo::fromName(text).addresses()) {
+        if (found.protocol() == QAbstractSocket::IPv4Protocol) {
+            return found;
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+QtUdpSlot::QtUdpSlot(DatagramHandler onDatagram) : m_onDatagram(std::move(onDatagram)) {
+    m_socket.bind(QHostAddress::AnyIPv4, 0);
+    QObject::connect(&m_socket, &QUdpSocket::readyRead, &m_socket, [this] { ReadDatagrams(); });
+}
+
+void QtUdpSlot::Close() {
+    m_open = false;
+}
+
+bool QtUdpSlot::Open(const std::string& host, std::uint16_t port) {
+    m_open = false;
+    m_remote = ResolveIPv4(host);
+    m_remotePort = port;
+    m_open = !m_remote.isNull() && m_socket.state() == QAbstractSocket::BoundState;
+    return m_open;
+}
+
+bool QtUdpSlot::Send(std::string_view datagram) {
+    return m_open && m_socket.writeDatagram(ToBytes(datagram), m_remote, m_remotePort) ==
+                         static_cast<qint64>(datagram.size());
+}
+
+void QtUdpSlot::ReadDatagrams() {
+    while (m_socket.hasPendingDatagrams()) {
+        const QNetworkDatagram datagram = m_socket.receiveDatagram();
+        // Only the remote the slot is aimed at is heard; anyone else's bytes are dropped.
+        if (!m_open || !datagram.isValid() || datagram.senderPort() != m_remotePort ||
+            !datagram.senderAddress().isEqual(m_remote, QHostAddress::ConvertV4MappedToIPv4)) {
+            continue;
+        }
+        const QByteArray data = datagram.data();
+        m_onDatagram(std::string_view(data.constData(), static_cast<std::size_t>(data.size())));
+    }
+}
+
+std::unique_ptr<UdpSlot> QtUdpSlotFactory::CreateUdpSlot(DatagramHandler onDatagram) {
+    return std::make_unique<QtUdpSlot>(std::move(onDatagram));
+}
+
+QtTcpClient::QtTcpClient(std::function<void(std::string_view bytes)> onData, std::function<void()> onClosed)
+    : m_onData(std::move(onData)), m_onClosed(std::move(onClosed)) {
+    QObject::connect(&m_socket, &QTcpSocket::readyRead, &m_socket, [this] {
+        const QByteArray bytes = m_socket.readAll();
+        m_onData(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    });
+    QObject::connect(&m_socket, &QTcpSocket::errorOccurred, &m_socket,
+                     [this](QAbstractSocket::SocketError error) {
+                         // The peer closing an established connection is its end, not a failure.
+                         if (error != QAbstractSocket::RemoteHostClosedError) {
+                             m_failed = true;
+                         }
+                     });
+    QObject::connect(&m_socket, &QTcpSocket::disconnected, &m_socket, [this] { m_onClosed(); });
+}
+
+void QtTcpClient::Close() {
+    m_socket.abort();
+    m_failed = false;
+}
+
+void QtTcpClient::Connect(const std::string& host, std::uint16_t port) {
+    m_socket.abort();
+    m_failed = false;
+    m_socket.connectToHost(FromAnsi(host), port, QIODevice::ReadWrite, QAbstractSocket::IPv4Protocol);
+}
+
+TcpState QtTcpClient::State() {
+    switch (m_socket.state()) {
+        case QAbstractSocket::HostLookupState:
+        case QAbstractSocket::ConnectingState:
+            return TcpState::Connecting;
+        case QAbstractSocket::ConnectedState:
+            return TcpState::Connected;
+        default:
+            return m_failed ? TcpState::Failed : TcpState::Closed;
+    }
+}
+
+bool QtTcpClient::Send(std::string_view bytes) {
+    return m_socket.state() == QAbstractSocket::ConnectedState &&
+           m_socket.write(ToBytes(bytes)) == static_cast<qint64>(bytes.size());
+}
+
+}  // namespace zembrock
