@@ -7,7 +7,8 @@ namespace zembrock {
 
 std::size_t QueryInBatches(QuerySlots& slots, Clock& clock, EventPump& pump,
                            const std::vector<ServerEndpoint>& servers, const BatchWalk& walk) {
-    auto cancelled = [&walk] { return walk.cancelled && walk.cancelled(); };
+    auto abandoned = [&walk] { return walk.abandoned && walk.abandoned(); };
+    auto cancelled = [&walk, &abandoned] { return (walk.cancelled && walk.cancelled()) || abandoned(); };
     auto progress = [&walk](std::size_t sent) {
         if (walk.progress) {
             walk.progress(sent);
@@ -31,7 +32,7 @@ std::size_t QueryInBatches(QuerySlots& slots, Clock& clock, EventPump& pump,
             progress(sent);
             pump.PumpOnce();
             // The query goes out before the check, so a cancel still lets the current one leave.
-            if (walk.cancelAfterEachQuery && cancelled()) {
+            if (walk.cancelAfterEachQuery ? cancelled() : abandoned()) {
                 stop = true;
                 break;
             }

@@ -20,6 +20,9 @@ struct BatchWalk {
     bool cancelAfterEachQuery = false;
     // True once the walk is to stop (the refresh button was pressed).
     std::function<bool()> cancelled;
+    // True once another walk has taken over the list: looked at after every query and in the
+    // waits, so no query of the old walk goes out to land in the new one's list.
+    std::function<bool()> abandoned;
     // Called with the number of queries sent after each query and on each turn of a wait.
     std::function<void(std::size_t queriesSent)> progress;
 };
