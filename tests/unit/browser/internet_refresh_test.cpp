@@ -9,6 +9,7 @@
 #include "support/fake_clock.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_network.h"
+#include "support/fake_swarm.h"
 #include "support/status_reply_builder.h"
 
 namespace zembrock {
@@ -48,50 +49,12 @@ class InternetRefreshTest : public testing::Test {
 protected:
     InternetRefreshTest() {
         refresh.SetMasterHost("master.test");
-        pump.onPass = [this] { Pass(); };
-    }
-
-    // Server `host` answers every query after delayMs.
-    void Answers(const std::string& host, std::uint32_t delayMs, std::uint8_t clients = 1) {
-        answerDelays[host] = delayMs;
-        answerClients[host] = clients;
-    }
-
-    void Pass() {
-        for (; seenSends < udp.sends.size(); ++seenSends) {
-            const auto& send = udp.sends[seenSends];
-            const auto delay = answerDelays.find(send.host);
-            if (delay == answerDelays.end()) {
-                continue;
+        pump.onPass = [this] {
+            swarm.Pass();
+            if (onPass) {
+                onPass();
             }
-            const auto clients = answerClients[send.host];
-            pending.push_back(
-                {send.slot, udp.records[send.slot]->sent.size(), clock.NowMs() + delay->second,
-                 test::StatusReplyBytes({clients, 18, {1, 2, 3, 4}, 27017, 27016},
-                                        test::ReplyStrings("mp_dome", send.host, "\\mod\\1\n"))});
-        }
-        for (auto it = pending.begin(); it != pending.end();) {
-            if (static_cast<std::int32_t>(clock.NowMs() - it->dueMs) < 0) {
-                ++it;
-                continue;
-            }
-            // A slot that has sent another query since no longer hears the old server.
-            if (udp.records[it->slot]->sent.size() == it->sendsOfSlot) {
-                udp.Deliver(it->slot, it->datagram);
-            }
-            it = pending.erase(it);
-        }
-        if (onPass) {
-            onPass();
-        }
-    }
-
-    std::vector<std::string> QueriedHosts() const {
-        std::vector<std::string> hosts;
-        for (const auto& send : udp.sends) {
-            hosts.push_back(send.host + ':' + std::to_string(send.port));
-        }
-        return hosts;
+        };
     }
 
     std::vector<std::string> RowNames() const {
@@ -101,13 +64,6 @@ protected:
         }
         return names;
     }
-
-    struct Pending {
-        std::size_t slot;
-        std::size_t sendsOfSlot;
-        std::uint32_t dueMs;
-        std::string datagram;
-    };
 
     FakeClock clock{100000};
     FakeEventPump pump;
@@ -120,10 +76,7 @@ protected:
                      }};
     ListSort internetSort;
     InternetRefresh refresh{master, slots, views, internetSort, clock, pump, dialogs};
-    std::map<std::string, std::uint32_t> answerDelays;
-    std::map<std::string, std::uint8_t> answerClients;
-    std::vector<Pending> pending;
-    std::size_t seenSends = 0;
+    test::FakeSwarm swarm{clock, udp};
     std::function<void()> onPass;
 };
 
@@ -175,8 +128,8 @@ TEST_F(InternetRefreshTest, RefusedConnectionSendsNothingAndLeavesTheButtonUsabl
 TEST_F(InternetRefreshTest, TwoServersQueriedFromTheirOwnSlotsAndSortedByPing) {
     master.states = {TcpState::Connected};
     refresh.RefreshInternetList();
-    Answers("1.2.3.4", 80);
-    Answers("127.0.0.10", 20);
+    swarm.Answers("1.2.3.4", 80);
+    swarm.Answers("127.0.0.10", 20);
     const std::string list =
         CountBytes(2) + std::string("\x04\x03\x02\x01\x89\x69\x0A\x00\x00\x7F\x88\x69", 12);
     // In two pieces, the second record cut in the middle.
@@ -184,7 +137,7 @@ TEST_F(InternetRefreshTest, TwoServersQueriedFromTheirOwnSlotsAndSortedByPing) {
     EXPECT_TRUE(udp.sends.empty());
     refresh.HandleMasterReply(list.substr(13));
 
-    EXPECT_EQ(QueriedHosts(), (std::vector<std::string>{"1.2.3.4:27017", "127.0.0.10:27016"}));
+    EXPECT_EQ(swarm.QueriedHosts(), (std::vector<std::string>{"1.2.3.4:27017", "127.0.0.10:27016"}));
     EXPECT_EQ(udp.sends[0].slot, 0U);
     EXPECT_EQ(udp.sends[1].slot, 1U);
     EXPECT_EQ(slots.Count(), 400U);
@@ -200,9 +153,9 @@ TEST_F(InternetRefreshTest, EndOrdersByAscendingPingWhateverTheListStored) {
     internetSort = {2, true, true};
     master.states = {TcpState::Connected};
     refresh.RefreshInternetList();
-    Answers(ServerName(0), 90);
-    Answers(ServerName(1), 10);
-    Answers(ServerName(2), 50);
+    swarm.Answers(ServerName(0), 90);
+    swarm.Answers(ServerName(1), 10);
+    swarm.Answers(ServerName(2), 50);
     refresh.HandleMasterReply(ListOf(3, 3));
     EXPECT_EQ(RowNames(), (std::vector<std::string>{ServerName(1), ServerName(2), ServerName(0)}));
     EXPECT_EQ(internetSort, (ListSort{kPingColumn - 1, false, false}));
@@ -239,23 +192,23 @@ TEST_F(InternetRefreshTest, RepliesOfTheWholeListBecomeRowsSortedByPing) {
     // 500 servers, every third silent, answering after 0 to 199 ms.
     for (std::uint32_t n = 0; n < 500; ++n) {
         if (n % 3 != 0) {
-            Answers(ServerName(n), (n * 7U) % 200U);
+            swarm.Answers(ServerName(n), (n * 7U) % 200U);
         }
     }
     refresh.HandleMasterReply(ListOf(500, 500));
-    EXPECT_EQ(views.internet.size(), answerDelays.size());
+    EXPECT_EQ(views.internet.size(), swarm.Delays().size());
     for (std::size_t i = 1; i < views.internet.size(); ++i) {
         ASSERT_LE(std::stoi(views.internet[i - 1].ping), std::stoi(views.internet[i].ping));
     }
     for (const BrowserRow& row : views.internet) {
-        ASSERT_NEAR(std::stoi(row.ping), answerDelays.at(row.serverName), 2) << row.serverName;
+        ASSERT_NEAR(std::stoi(row.ping), swarm.Delays().at(row.serverName), 2) << row.serverName;
     }
 }
 
 TEST_F(InternetRefreshTest, PressDuringTheQueriesStopsAfterTheCurrentOne) {
     master.states = {TcpState::Connected};
     refresh.RefreshInternetList();
-    Answers(ServerName(0), 0);
+    swarm.Answers(ServerName(0), 0);
     onPass = [&] {
         if (udp.sends.size() == 3 && refresh.Caption() == kCancelRefreshCaption) {
             refresh.RefreshInternetList();
@@ -349,20 +302,20 @@ TEST_F(InternetRefreshTest, ShortReplyKeepsThePreviousTotal) {
 TEST_F(InternetRefreshTest, LateAnswerToTheLastRefreshStaysOutOfTheNewList) {
     master.states = {TcpState::Connected};
     refresh.RefreshInternetList();
-    Answers(ServerName(0), 3000);
+    swarm.Answers(ServerName(0), 3000);
     refresh.HandleMasterReply(ListOf(1, 1));
     ASSERT_TRUE(views.internet.empty());
     onPass = [] {};
     master.states = {TcpState::Connecting};
     refresh.RefreshInternetList();
-    EXPECT_TRUE(pending.empty());
+    EXPECT_TRUE(swarm.Idle());
     EXPECT_TRUE(views.internet.empty());
 }
 
 TEST_F(InternetRefreshTest, NewRefreshStartsWithEmptyListAndTotals) {
     master.states = {TcpState::Connected};
     refresh.RefreshInternetList();
-    Answers(ServerName(0), 5, 7);
+    swarm.Answers(ServerName(0), 5, 7);
     refresh.HandleMasterReply(ListOf(1, 1));
     ASSERT_EQ(views.internet.size(), 1U);
     EXPECT_EQ(views.playersLabel, "Players 7(0)");

@@ -13,6 +13,7 @@
 #include "support/fake_clock.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_network.h"
+#include "support/fake_swarm.h"
 #include "support/status_reply_builder.h"
 #include "support/temp_folder.h"
 
@@ -54,7 +55,12 @@ class SavedListRefreshTest : public testing::Test {
 protected:
     SavedListRefreshTest() {
         std::filesystem::create_directories(folder.Path() / "dw");
-        pump.onPass = [this] { Pass(); };
+        pump.onPass = [this] {
+            swarm.Pass();
+            if (onPass) {
+                onPass();
+            }
+        };
         internet.SetMasterHost("master.test");
     }
 
@@ -67,34 +73,7 @@ protected:
     }
 
     // Server `host` answers every query after delayMs.
-    void Answers(const std::string& host, std::uint32_t delayMs) { answerDelays[host] = delayMs; }
-
-    void Pass() {
-        for (; seenSends < udp.sends.size(); ++seenSends) {
-            const auto& send = udp.sends[seenSends];
-            const auto delay = answerDelays.find(send.host);
-            if (delay != answerDelays.end()) {
-                pending.push_back(
-                    {send.slot, udp.records[send.slot]->sent.size(), clock.NowMs() + delay->second,
-                     test::StatusReplyBytes({2, 18, {1, 2, 3, 4}, 27017, 27016},
-                                            test::ReplyStrings("mp_dome", send.host, "\\mod\\1\n"))});
-            }
-        }
-        for (auto it = pending.begin(); it != pending.end();) {
-            if (static_cast<std::int32_t>(clock.NowMs() - it->dueMs) < 0) {
-                ++it;
-                continue;
-            }
-            // A slot that has sent another query since no longer hears the old server.
-            if (udp.records[it->slot]->sent.size() == it->sendsOfSlot) {
-                udp.Deliver(it->slot, it->datagram);
-            }
-            it = pending.erase(it);
-        }
-        if (onPass) {
-            onPass();
-        }
-    }
+    void Answers(const std::string& host, std::uint32_t delayMs) { swarm.Answers(host, delayMs, 2); }
 
     static std::vector<std::string> Names(const std::vector<BrowserRow>& rows) {
         std::vector<std::string> names;
@@ -104,22 +83,6 @@ protected:
         }
         return names;
     }
-
-    std::vector<std::string> QueriedHosts() const {
-        std::vector<std::string> hosts;
-        hosts.reserve(udp.sends.size());
-        for (const auto& send : udp.sends) {
-            hosts.push_back(send.host + ':' + std::to_string(send.port));
-        }
-        return hosts;
-    }
-
-    struct Pending {
-        std::size_t slot;
-        std::size_t sendsOfSlot;
-        std::uint32_t dueMs;
-        std::string datagram;
-    };
 
     test::TempFolder folder;
     FakeClock clock{100000};
@@ -139,9 +102,7 @@ protected:
                                 favouritesSort,        clock,         pump,  dialogs};
     SavedListRefresh history{SavedList::History, folder.Path(), slots, views,
                              historySort,        clock,         pump,  dialogs};
-    std::map<std::string, std::uint32_t> answerDelays;
-    std::vector<Pending> pending;
-    std::size_t seenSends = 0;
+    test::FakeSwarm swarm{clock, udp};
     std::function<void()> onPass;
 };
 
@@ -169,7 +130,7 @@ TEST_P(SavedListAnswersTest, AnsweringServersBecomeRowsOfTheirOwnListSortedByPin
 
     Refresh(c.which).PressRefresh();
 
-    EXPECT_EQ(QueriedHosts(),
+    EXPECT_EQ(swarm.QueriedHosts(),
               (std::vector<std::string>{Name(0) + ":27017", Name(1) + ":27017", Name(2) + ":27017"}));
     for (std::size_t n = 0; n < 3; ++n) {
         EXPECT_EQ(udp.sends[n].slot, n);
@@ -239,8 +200,7 @@ TEST_F(SavedListRefreshTest, DamagedFileIsReportedAfterItsReadableServers) {
     };
     for (const DamagedCase& c : cases) {
         SCOPED_TRACE(c.name);
-        udp.sends.clear();
-        seenSends = 0;
+        const std::size_t sendsBefore = udp.sends.size();
         dialogs.messages.clear();
         WriteList(c.which, c.bytes);
         Answers(Name(0), 10);
@@ -249,7 +209,7 @@ TEST_F(SavedListRefreshTest, DamagedFileIsReportedAfterItsReadableServers) {
 
         refresh.PressRefresh();
 
-        EXPECT_EQ(udp.sends.size(), c.queried);
+        EXPECT_EQ(udp.sends.size() - sendsBefore, c.queried);
         ASSERT_EQ(dialogs.messages.size(), 1U);
         EXPECT_EQ(dialogs.messages[0].title, "Favorite error");
         EXPECT_EQ(dialogs.messages[0].text,
@@ -268,7 +228,7 @@ TEST_F(SavedListRefreshTest, DamagedFileIsReportedAfterItsReadableServers) {
         if (refresh.Caption() == kCancelRefreshCaption) {
             refresh.PressRefresh();
             EXPECT_EQ(refresh.Caption(), "Refresh");
-            EXPECT_EQ(udp.sends.size(), c.queried);
+            EXPECT_EQ(udp.sends.size() - sendsBefore, c.queried);
             EXPECT_EQ(dialogs.messages.size(), 1U);
         }
         std::filesystem::remove(SavedServersPath(folder.Path(), c.which));
@@ -332,12 +292,12 @@ TEST_F(SavedListRefreshTest, LateAnswerToTheLastRefreshStaysOutOfTheNewList) {
     Answers(Name(0), 3000);
     history.PressRefresh();
     ASSERT_TRUE(views.history.empty());
-    ASSERT_EQ(pending.size(), 1U);
+    ASSERT_FALSE(swarm.Idle());
 
     std::filesystem::remove(history.File());
     history.PressRefresh();
     clock.Advance(5000);
-    Pass();
+    swarm.Pass();
     EXPECT_TRUE(views.history.empty());
 }
 
