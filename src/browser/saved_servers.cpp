@@ -88,51 +88,70 @@ std::string EncodeSavedServers(const std::vector<ServerEndpoint>& servers) {
     return bytes;
 }
 
-FavouriteEdit AddToFavourites(const fs::path& file, std::string_view srvip, Dialogs& dialogs) {
+namespace {
+
+// A favourites edit's start: the row's server and the whole records of the file as it stands;
+// nullopt when there is no server to name or no file to edit (the game client creates the file;
+// the browser only edits one it has made).
+struct FavouritesEdit {
+    ServerEndpoint server;
+    std::vector<ServerEndpoint> records;
+};
+
+std::optional<FavouritesEdit> BeginFavouritesEdit(const fs::path& file, std::string_view srvip) {
     const std::optional<ServerEndpoint> server = EndpointOfRow(srvip);
     if (!server) {
-        return FavouriteEdit::Nothing;
+        return std::nullopt;
     }
-    // The game client creates the file; the browser only adds to one it has made.
     const std::optional<std::string> bytes = ReadWholeFile(file);
     if (!bytes) {
-        return FavouriteEdit::Nothing;
+        return std::nullopt;
     }
-    std::vector<ServerEndpoint> records = WholeRecords(*bytes);
-    if (std::find(records.begin(), records.end(), *server) != records.end()) {
-        dialogs.ShowMessage(kAddFavouriteTitle, kFavouriteExistsText, DialogIcon::Information);
-        return FavouriteEdit::AlreadyPresent;
-    }
-    records.push_back(*server);
-    if (!ReplaceFileAtomically(file, EncodeSavedServers(records))) {
-        return FavouriteEdit::WriteFailed;
-    }
-    dialogs.ShowMessage(kAddFavouriteTitle, kFavouriteAddedText, DialogIcon::Information);
-    return FavouriteEdit::Added;
+    return FavouritesEdit{*server, WholeRecords(*bytes)};
 }
 
-FavouriteEdit RemoveFavourite(const fs::path& file, std::string_view srvip, Dialogs& dialogs) {
-    const std::optional<ServerEndpoint> server = EndpointOfRow(srvip);
-    if (!server) {
-        return FavouriteEdit::Nothing;
-    }
-    const std::optional<std::string> bytes = ReadWholeFile(file);
-    if (!bytes) {
-        return FavouriteEdit::Nothing;
-    }
-    std::vector<ServerEndpoint> records = WholeRecords(*bytes);
-    const auto found = std::find(records.begin(), records.end(), *server);
-    if (found == records.end()) {
-        dialogs.ShowMessage(kRemoveFavouriteTitle, kFavouriteMissingText, DialogIcon::Information);
-        return FavouriteEdit::NotPresent;
-    }
-    records.erase(found);
+// Replaces the file with the records in one step, and says so: the done message, or the
+// write error with the old file left whole.
+FavouriteEdit FinishFavouritesEdit(const fs::path& file, const std::vector<ServerEndpoint>& records,
+                                   const char* title, const char* doneText, FavouriteEdit done,
+                                   Dialogs& dialogs) {
     if (!ReplaceFileAtomically(file, EncodeSavedServers(records))) {
         dialogs.ShowMessage(kFavouriteWriteErrorTitle, kFavouriteWriteErrorText, DialogIcon::Information);
         return FavouriteEdit::WriteFailed;
     }
-    dialogs.ShowMessage(kRemoveFavouriteTitle, kFavouriteRemovedText, DialogIcon::Information);
-    return FavouriteEdit::Removed;
+    dialogs.ShowMessage(title, doneText, DialogIcon::Information);
+    return done;
+}
+
+}  // namespace
+
+FavouriteEdit AddToFavourites(const fs::path& file, std::string_view srvip, Dialogs& dialogs) {
+    std::optional<FavouritesEdit> edit = BeginFavouritesEdit(file, srvip);
+    if (!edit) {
+        return FavouriteEdit::Nothing;
+    }
+    if (std::find(edit->records.begin(), edit->records.end(), edit->server) != edit->records.end()) {
+        dialogs.ShowMessage(kAddFavouriteTitle, kFavouriteExistsText, DialogIcon::Information);
+        return FavouriteEdit::AlreadyPresent;
+    }
+    edit->records.push_back(edit->server);
+    return FinishFavouritesEdit(file, edit->records, kAddFavouriteTitle, kFavouriteAddedText,
+                                FavouriteEdit::Added, dialogs);
+}
+
+FavouriteEdit RemoveFavourite(const fs::path& file, std::string_view srvip, Dialogs& dialogs) {
+    std::optional<FavouritesEdit> edit = BeginFavouritesEdit(file, srvip);
+    if (!edit) {
+        return FavouriteEdit::Nothing;
+    }
+    const auto found = std::find(edit->records.begin(), edit->records.end(), edit->server);
+    if (found == edit->records.end()) {
+        dialogs.ShowMessage(kRemoveFavouriteTitle, kFavouriteMissingText, DialogIcon::Information);
+        return FavouriteEdit::NotPresent;
+    }
+    edit->records.erase(found);
+    return FinishFavouritesEdit(file, edit->records, kRemoveFavouriteTitle, kFavouriteRemovedText,
+                                FavouriteEdit::Removed, dialogs);
 }
 
 }  // namespace zembrock

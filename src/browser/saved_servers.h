@@ -71,7 +71,8 @@ enum class FavouriteEdit {
 // "Add To Favorites" for the server named by a row's "srvip" text (address:port:second port;
 // empty when no row is selected). Appends its record to an existing favourites file and says
 // so, or says that it is there already. Every whole record of a short or inconsistent file is
-// kept and the count written is the number of records the new file holds.
+// kept and the count written is the number of records the new file holds. A file that cannot be
+// replaced stays whole and the write error is shown, as for "Remove".
 FavouriteEdit AddToFavourites(const std::filesystem::path& file, std::string_view srvip, Dialogs& dialogs);
 
 // "Remove" for the server named by a favourites row's "srvip" text: takes its first record out

@@ -213,10 +213,9 @@ TEST_F(FavouritesTest, AFileThatCannotBeReplacedStaysWhole) {
     fs::permissions(m_file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
 
     EXPECT_EQ(AddToFavourites(m_file, "5.6.7.8:28960:0", m_dialogs), FavouriteEdit::WriteFailed);
-    EXPECT_TRUE(m_dialogs.messages.empty());
     EXPECT_EQ(RemoveFavourite(m_file, "1.2.3.4:27017:0", m_dialogs), FavouriteEdit::WriteFailed);
-    EXPECT_EQ(MessageTexts(), std::vector<std::string>{std::string(kFavouriteWriteErrorTitle) + " | " +
-                                                       kFavouriteWriteErrorText});
+    const std::string writeError = std::string(kFavouriteWriteErrorTitle) + " | " + kFavouriteWriteErrorText;
+    EXPECT_EQ(MessageTexts(), (std::vector<std::string>{writeError, writeError}));
     EXPECT_EQ(File(), before);
     // Nothing is left beside it either.
     EXPECT_EQ(std::distance(fs::directory_iterator(m_folder / "dw"), fs::directory_iterator()), 1);
