@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string>
 
+#include "browser/master_list.h"
+
 namespace zembrock {
 
 // The browser's own configuration: where the master server is and which server the
@@ -26,7 +28,6 @@ inline constexpr const char* kDefaultServerNameKey = "DefaultServerName";
 inline constexpr const char* kDefaultServerKey = "DefaultServer";
 inline constexpr const char* kDefaultServerPortKey = "DefaultServerPort";
 
-inline constexpr std::uint16_t kMasterServerPort = 27017;
 inline constexpr const char* kDefaultServerName = "Pellagrix Official";
 inline constexpr const char* kDefaultServerHost = "127.0.0.1";
 inline constexpr std::uint16_t kDefaultServerPort = 27017;

@@ -46,7 +46,7 @@ void InternetRefresh::RefreshInternetList() {
     SetCaption(kCancelRefreshCaption);
 
     m_master.Close();
-    m_master.Connect(m_masterHost, kMasterServerPort);
+    m_master.Connect(m_masterHost, m_masterPort);
     for (int check = 0; check < kMasterConnectChecks; ++check) {
         switch (m_master.State()) {
             case TcpState::Connected:

@@ -41,8 +41,12 @@ public:
     InternetRefresh(TcpClient& master, QuerySlots& slots, BrowserViews& views, ListSort& internetSort,
                     Clock& clock, EventPump& pump, Dialogs& dialogs);
 
-    // The master server's host (dotted IPv4 or a name); its port is always 27017.
-    void SetMasterHost(std::string host) { m_masterHost = std::move(host); }
+    // The master server's host (dotted IPv4 or a name) and port, as the browser's settings give
+    // them (27017 unless told otherwise).
+    void SetMaster(std::string host, std::uint16_t port) {
+        m_masterHost = std::move(host);
+        m_masterPort = port;
+    }
 
     // The caption of the refresh button.
     const std::string& Caption() const { return m_caption; }
@@ -74,6 +78,7 @@ private:
     EventPump& m_pump;
     Dialogs& m_dialogs;
     std::string m_masterHost;
+    std::uint16_t m_masterPort = kMasterServerPort;
     std::string m_caption{kRefreshCaption};
     MasterListAssembler m_list;
     bool m_awaitingList = false;

@@ -48,7 +48,7 @@ std::string ServerName(std::uint32_t n) {
 class InternetRefreshTest : public testing::Test {
 protected:
     InternetRefreshTest() {
-        refresh.SetMasterHost("master.test");
+        refresh.SetMaster("master.test", 27900);
         pump.onPass = [this] {
             swarm.Pass();
             if (onPass) {
@@ -84,7 +84,7 @@ TEST_F(InternetRefreshTest, ConnectsThenAsksForTheList) {
     master.states = {TcpState::Connecting, TcpState::Connecting, TcpState::Connected};
     refresh.RefreshInternetList();
     ASSERT_EQ(master.connects.size(), 1U);
-    EXPECT_EQ(master.connects[0], std::make_pair(std::string("master.test"), std::uint16_t{27017}));
+    EXPECT_EQ(master.connects[0], std::make_pair(std::string("master.test"), std::uint16_t{27900}));
     EXPECT_EQ(master.stateCalls, 3);
     EXPECT_EQ(master.sent, std::vector<std::string>{std::string(kListRequest)});
     EXPECT_EQ(refresh.Caption(), "Cancel Refresh");

@@ -61,7 +61,7 @@ protected:
                 onPass();
             }
         };
-        internet.SetMasterHost("master.test");
+        internet.SetMaster("master.test", kMasterServerPort);
     }
 
     SavedListRefresh& Refresh(SavedList which) {
