@@ -3,6 +3,7 @@
 #include <QSystemTrayIcon>
 
 #include "app/main_window.h"
+#include "app/qt_network.h"
 #include "app/qt_ports.h"
 #include "core/folder_listing.h"
 #include "core/program_folder.h"
@@ -23,6 +24,7 @@ ApplicationPorts SystemPorts() {
     ports.instanceLock = AcquireInstanceLock(ProgramFolderText());
     ports.processes = SystemProcesses();
     ports.windows = SystemWindowSystem();
+    ports.udpSlots = std::make_unique<QtUdpSlotFactory>();
     ports.localAddress = LocalIPv4Address();
     ports.hideToTray = QSystemTrayIcon::isSystemTrayAvailable();
     return ports;
@@ -51,10 +53,19 @@ Application::Application(ApplicationPorts ports)
           m_window->RenderRotation();
       })),
       m_rotation(m_messages, RotationPorts{m_session, m_console, *m_rotationTimer, m_log, *m_ports.dialogs}),
+      m_browserSettings(LoadBrowserSettings(BrowserSettingsPath(ProgramFolder()))),
+      m_querySlots(*m_ports.udpSlots, *m_ports.clock,
+                   [this](QueryTarget target, const ServerStatus& status) {
+                       ShowStatusReply(m_browserViews, target, status);
+                       if (target == QueryTarget::StatusView) {
+                           m_window->RenderServerStatus();
+                       }
+                   }),
       m_window(std::make_unique<MainWindow>(
-          MainWindowModels{m_log, m_session, m_colourChooser, m_consoleColours, m_fields, m_profiles,
-                           m_mapLists, *m_ports.dialogs, *m_ports.processes, m_console, m_supervisor,
-                           m_display, m_playerTable, m_playerLog, m_messages, m_rotation, *m_ports.clock,
+          MainWindowModels{m_log,        m_session,    m_colourChooser,  m_consoleColours,   m_fields,
+                           m_profiles,   m_mapLists,   *m_ports.dialogs, *m_ports.processes, m_console,
+                           m_supervisor, m_display,    m_playerTable,    m_playerLog,        m_messages,
+                           m_rotation,   m_serverList, m_browserViews,   m_querySlots,       *m_ports.clock,
                            *m_ports.pump},
           m_ports.hideToTray)) {
     m_supervisor.SetObserver([this] { m_window->RenderSupervision(); });
@@ -69,6 +80,8 @@ Application::Application(ApplicationPorts ports)
             m_rotation.OnServerLost();
             m_window->RenderPages();
         });
+    // Every profile save also writes the administrator's server list once it has changed.
+    m_profiles.SetSaveObserver([this] { SaveServerList(m_serverList, ServerListPath(ProgramFolder())); });
     // A profile load sets the minutes and "Player table every" as the administrator would.
     m_profiles.SetLoadObserver(
         [this] { m_fields.logMins = m_playerLog.ProfileLoaded(m_fields.logStatus, m_fields.logMins); });
@@ -126,6 +139,10 @@ void Application::BuildMapCatalogue() {
 void Application::FillInterfaceChoice() {
     zembrock::FillInterfaceChoice(m_fields.networkInterface, ProgramFolder() / kGameSettingsFileName,
                                   m_ports.localAddress);
+}
+
+void Application::LoadServerList() {
+    zembrock::LoadServerList(m_serverList, ServerListPath(ProgramFolder()), m_browserSettings);
 }
 
 void Application::FillCoreLists() {

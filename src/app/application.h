@@ -3,6 +3,10 @@
 #include <memory>
 #include <string_view>
 
+#include "browser/browser_settings.h"
+#include "browser/query_slots.h"
+#include "browser/server_list.h"
+#include "browser/status_views.h"
 #include "console/console_bridge.h"
 #include "console/player_log.h"
 #include "console/status_parser.h"
@@ -18,6 +22,7 @@
 #include "platform/instance_lock.h"
 #include "platform/processes.h"
 #include "platform/timer.h"
+#include "platform/udp_slot.h"
 #include "platform/user_settings.h"
 #include "platform/window_system.h"
 #include "profiles/profile_fields.h"
@@ -38,7 +43,8 @@ struct ApplicationPorts {
     std::unique_ptr<InstanceLock> instanceLock;
     std::unique_ptr<Processes> processes;
     std::unique_ptr<WindowSystem> windows;
-    std::string localAddress;  // the local host's IPv4 address
+    std::unique_ptr<UdpSlotFactory> udpSlots;  // the browser's query slots
+    std::string localAddress;                  // the local host's IPv4 address
     bool hideToTray = true;
 };
 
@@ -79,6 +85,7 @@ public:
     void FillGameFolderLists() override;
     void BuildMapCatalogue() override;
     void FillInterfaceChoice() override;
+    void LoadServerList() override;
     void FillCoreLists() override;
     void RefreshProfileList() override;
     void LoadMessageProfiles() override;
@@ -105,6 +112,10 @@ private:
     MessageProfiles m_messages;
     std::unique_ptr<Timer> m_rotationTimer;  // Timer5
     MessageRotation m_rotation;
+    BrowserSettings m_browserSettings;
+    ServerList m_serverList;
+    BrowserViews m_browserViews;
+    QuerySlots m_querySlots;
     std::unique_ptr<MainWindow> m_window;
 };
 

@@ -16,6 +16,7 @@
 #include "app/logs_page.h"
 #include "app/massages_page.h"
 #include "app/players_list_page.h"
+#include "app/server_status_page.h"
 #include "app/settings_page.h"
 #include "app/startup_options_page.h"
 #include "app/tray_icon.h"
@@ -73,6 +74,10 @@ MainWindow::MainWindow(const MainWindowModels& models, bool hideToTray, QWidget*
       m_command2(MakeButton(kStartServerCaption, "Command2", this)),
       m_startupOptionsPage(
           new StartupOptionsPage(models.fields, models.profiles, models.mapLists, models.dialogs, this)),
+      m_serverStatusPage(
+          new ServerStatusPage(ServerStatusPage::Models{models.serverList, models.browserViews.statusView,
+                                                        models.querySlots, models.dialogs, ProgramFolder()},
+                               this)),
       m_consolePage(new ConsolePage(
           ConsolePage::Models{models.console, models.supervisor, models.colourChooser, models.consoleColours,
                               models.fields,
@@ -92,6 +97,7 @@ MainWindow::MainWindow(const MainWindowModels& models, bool hideToTray, QWidget*
     m_upperTabs->setObjectName(QStringLiteral("tabsUpper"));
     m_lowerTabs->setObjectName(QStringLiteral("tabsLower"));
     m_startupOptionsPage->setObjectName(QLatin1String(kUpperPages[0].objectName));
+    m_serverStatusPage->setObjectName(QLatin1String(kUpperPages[2].objectName));
     m_consolePage->setObjectName(QLatin1String(kLowerPages[0].objectName));
     m_playersListPage->setObjectName(QLatin1String(kLowerPages[1].objectName));
     m_massagesPage->setObjectName(QLatin1String(kLowerPages[2].objectName));
@@ -100,9 +106,9 @@ MainWindow::MainWindow(const MainWindowModels& models, bool hideToTray, QWidget*
     models.log.SetObserver(m_logsPage);
 
     m_upperTabs->addTab(m_startupOptionsPage, QString());
-    for (std::size_t i = 1; i < kUpperPages.size(); ++i) {
-        m_upperTabs->addTab(EmptyPage(kUpperPages.at(i).objectName, m_upperTabs), QString());
-    }
+    m_upperTabs->addTab(EmptyPage(kUpperPages[1].objectName, m_upperTabs), QString());
+    m_upperTabs->addTab(m_serverStatusPage, QString());
+    m_upperTabs->addTab(EmptyPage(kUpperPages[3].objectName, m_upperTabs), QString());
     m_lowerTabs->addTab(m_consolePage, QString());
     m_lowerTabs->addTab(m_playersListPage, QString());
     m_lowerTabs->addTab(m_massagesPage, QString());
@@ -191,9 +197,14 @@ void MainWindow::RenderRotation() {
     m_massagesPage->RenderRotation();
 }
 
+void MainWindow::RenderServerStatus() {
+    m_serverStatusPage->Render();
+}
+
 void MainWindow::RenderPages() {
     RenderSupervision();
     m_startupOptionsPage->Render();
+    m_serverStatusPage->Render();
     m_consolePage->Render();
     m_playersListPage->Render();
     m_massagesPage->Render();

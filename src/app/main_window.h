@@ -2,6 +2,9 @@
 
 #include <QMainWindow>
 
+#include "browser/query_slots.h"
+#include "browser/server_list.h"
+#include "browser/status_views.h"
 #include "console/player_log.h"
 #include "console/status_parser.h"
 #include "core/colour_chooser.h"
@@ -25,6 +28,7 @@ class ConsolePage;
 class LogsPage;
 class MassagesPage;
 class PlayersListPage;
+class ServerStatusPage;
 class SettingsPage;
 class StartupOptionsPage;
 class TrayIcon;
@@ -47,6 +51,9 @@ struct MainWindowModels {
     PlayerLog& playerLog;
     MessageProfiles& messages;
     MessageRotation& rotation;
+    ServerList& serverList;
+    BrowserViews& browserViews;
+    QuerySlots& querySlots;
     Clock& clock;
     EventPump& pump;
 };
@@ -91,6 +98,8 @@ public:
     void RenderMirror();
     // Shows the message rotation's progress again.
     void RenderRotation();
+    // Shows the server status tab again, after a reply meant for it.
+    void RenderServerStatus();
 
     bool IsExpanded() const { return m_expanded; }
     bool IsInTray() const { return m_inTray; }
@@ -125,6 +134,7 @@ private:
     QPushButton* m_cmdMore;
     QPushButton* m_command2;
     StartupOptionsPage* m_startupOptionsPage;
+    ServerStatusPage* m_serverStatusPage;
     ConsolePage* m_consolePage;
     PlayersListPage* m_playersListPage;
     MassagesPage* m_massagesPage;

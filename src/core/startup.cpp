@@ -38,6 +38,7 @@ StartupOutcome RunStartup(const StartupContext& context, std::string_view argume
     }
     steps.BuildMapCatalogue();
     steps.FillInterfaceChoice();
+    steps.LoadServerList();
     steps.FillCoreLists();
     // After every list above: the profile selects entries in them.
     steps.RefreshProfileList();

@@ -30,6 +30,8 @@ public:
     virtual void FillGameFolderLists() = 0;
     virtual void BuildMapCatalogue() = 0;
     virtual void FillInterfaceChoice() = 0;
+    // The administrator's server list of the server status tab; its first entry is chosen.
+    virtual void LoadServerList() = 0;
     virtual void FillCoreLists() = 0;
     // The profile list; its first profile is loaded.
     virtual void RefreshProfileList() = 0;

@@ -215,6 +215,9 @@ bool Profiles::SaveProfile() {
     }
     const bool saved = profile.Save(m_currentProfileFile);
     StoreInterfaceChoice(fields.networkInterface, ProgramFolder() / kGameSettingsFileName);
+    if (m_saveObserver) {
+        m_saveObserver();
+    }
     return saved;
 }
 

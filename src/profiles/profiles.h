@@ -48,6 +48,8 @@ public:
 
     // Runs at the end of every profile load.
     void SetLoadObserver(std::function<void()> observer) { m_loadObserver = std::move(observer); }
+    // Runs at the end of every profile save (Save, Save As and the save at exit).
+    void SetSaveObserver(std::function<void()> observer) { m_saveObserver = std::move(observer); }
 
     const Chooser& List() const { return m_list; }
     const std::filesystem::path& CurrentProfileFile() const { return m_currentProfileFile; }
@@ -84,6 +86,7 @@ private:
     std::vector<std::string> m_listedFiles;  // the files behind the list's names, in list order
     std::filesystem::path m_currentProfileFile;
     std::function<void()> m_loadObserver;
+    std::function<void()> m_saveObserver;
 };
 
 }  // namespace zembrock

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -14,6 +15,7 @@
 #include <QStyleOptionComboBox>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -29,8 +31,10 @@
 #include "core/window_title.h"
 #include "support/fake_clock.h"
 #include "support/fake_dialogs.h"
+#include "support/fake_network.h"
 #include "support/fake_processes.h"
 #include "support/fake_window_system.h"
+#include "support/status_reply_builder.h"
 #include "support/temp_folder.h"
 
 namespace zembrock {
@@ -73,6 +77,9 @@ protected:
         auto windows = std::make_unique<test::FakeWindowSystem>();
         m_windows = windows.get();
         ports.windows = std::move(windows);
+        auto udpSlots = std::make_unique<test::FakeUdpSlotFactory>();
+        m_udp = udpSlots.get();
+        ports.udpSlots = std::move(udpSlots);
         ports.localAddress = "192.168.1.20";
         ports.hideToTray = true;
         m_app = std::make_unique<Application>(std::move(ports));
@@ -94,6 +101,7 @@ protected:
     test::FakeDialogs* m_dialogs = nullptr;
     test::FakeProcesses* m_processes = nullptr;
     test::FakeWindowSystem* m_windows = nullptr;
+    test::FakeUdpSlotFactory* m_udp = nullptr;
     std::unique_ptr<Application> m_app;
 };
 
@@ -533,6 +541,137 @@ TEST(QtDialogsTest, NotifyOpensOneCopyOfAMessageAndReturnsAtOnce) {
     dialogs.Notify("Massages", "No message has a usable delay.", DialogIcon::Information);
     EXPECT_EQ(messageBoxes().size(), 1);
     closeAll();
+}
+
+}  // namespace
+}  // namespace zembrock
+
+namespace zembrock {
+namespace {
+
+QStringList Column(const QTableWidget* table, int column) {
+    QStringList cells;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        const QTableWidgetItem* item = table->item(row, column);
+        cells << (item != nullptr ? item->text() : QString());
+    }
+    return cells;
+}
+
+TEST_F(StartupPageTest, RefreshStatusQueriesTheBoxesAddressAndTheReplyFillsTheStatusTab) {
+    test::WriteFile(m_folder.Path() / kServerListFileName, "Mine,10.0.0.7:28960\r\n");
+    Start();
+    auto* ip = Find<QLineEdit>("txtsServerIp");
+    auto* port = Find<QLineEdit>("txtsServerPort");
+    EXPECT_EQ(ip->text(), QStringLiteral("10.0.0.7"));
+    EXPECT_EQ(port->text(), QStringLiteral("28960"));
+    auto* label = Find<QLabel>("lvlClientStatus");
+    EXPECT_EQ(label->text(), QStringLiteral("0/0 [0]"));
+
+    // The typed port goes to the query, not the chosen entry's.
+    port->clear();
+    QTest::keyClicks(port, QStringLiteral("27017"));
+    QTest::mouseClick(Find<QPushButton>("cmdPublicStatus"), Qt::LeftButton);
+    ASSERT_EQ(m_udp->sends.size(), 1U);
+    EXPECT_EQ(m_udp->sends[0].slot, 0U);
+    EXPECT_EQ(m_udp->sends[0].host, "10.0.0.7");
+    EXPECT_EQ(m_udp->sends[0].port, 27017);
+
+    m_udp->Deliver(
+        0, test::StatusReplyBytes({3, 12, {10, 0, 0, 7}, 27017, 27016},
+                                  test::ReplyStrings("Dome", "^1Foo^9Bar",
+                                                     "\\g_gametype\\war\\mod\\1\n5 40 \"Ann\"\n9 75 \"Bob\"\n"
+                                                     "1 999 \"Bot\"\n0 20 \"Cy\"\n")));
+
+    auto* status = Find<QTableWidget>("lvwServerStatus");
+    ASSERT_EQ(status->rowCount(), 16);
+    EXPECT_EQ(status->item(1, 0)->text(), QStringLiteral("Map name:"));
+    EXPECT_EQ(status->item(1, 1)->text(), QStringLiteral("Dome"));
+    EXPECT_EQ(status->item(2, 1)->text(), QStringLiteral("^1Foo^9Bar"));
+    EXPECT_EQ(status->item(11, 0)->text(), QStringLiteral("Max Clients:"));
+    EXPECT_EQ(status->item(11, 1)->text(), QStringLiteral("12"));
+    auto* players = Find<QTableWidget>("lvwStatusPlayers");
+    EXPECT_EQ(Column(players, 0), (QStringList{QStringLiteral("Ann"), QStringLiteral("Bob"),
+                                               QStringLiteral("Bot"), QStringLiteral("Cy")}));
+    EXPECT_EQ(Column(players, 1), (QStringList{QStringLiteral("5"), QStringLiteral("9"), QStringLiteral("1"),
+                                               QStringLiteral("0")}));
+    EXPECT_EQ(Column(players, 2), (QStringList{QStringLiteral("40"), QStringLiteral("75"),
+                                               QStringLiteral("999"), QStringLiteral("20")}));
+    EXPECT_EQ(label->text(), QStringLiteral("3/12 [1]"));
+    EXPECT_FALSE(Find<QLabel>("mapPreview2")->pixmap().isNull());
+
+    // "New" proposes the viewed server's name without its colour codes up to "^8".
+    m_dialogs->textAnswer = "Viewed";
+    QTest::mouseClick(Find<QPushButton>("cmdSaveNewServer"), Qt::LeftButton);
+    ASSERT_EQ(m_dialogs->textInitials.size(), 1U);
+    EXPECT_EQ(m_dialogs->textInitials[0], "Foo^9Bar");
+
+    // A second refresh clears the view until its own reply comes.
+    QTest::mouseClick(Find<QPushButton>("cmdPublicStatus"), Qt::LeftButton);
+    EXPECT_EQ(status->rowCount(), 0);
+    EXPECT_EQ(players->rowCount(), 0);
+    EXPECT_EQ(label->text(), QStringLiteral("0/0 [0]"));
+    EXPECT_EQ(m_udp->sends.size(), 2U);
+}
+
+TEST_F(StartupPageTest, ServerListEditsShowInTheChooserAndAreWrittenAtClose) {
+    const std::filesystem::path file = m_folder.Path() / kServerListFileName;
+    test::WriteFile(file, "Alpha,1.2.3.4:28960\r\nBeta,5.6.7.8:27017\r\nGamma,9.9.9.9:1\r\n");
+    Start();
+    auto* chooser = Find<QComboBox>("cmbServerList");
+    auto* ip = Find<QLineEdit>("txtsServerIp");
+    auto* port = Find<QLineEdit>("txtsServerPort");
+    ASSERT_EQ(chooser->count(), 3);
+    EXPECT_EQ(chooser->currentText(), QStringLiteral("Alpha"));
+
+    chooser->setCurrentIndex(1);
+    emit chooser->activated(1);
+    EXPECT_EQ(ip->text(), QStringLiteral("5.6.7.8"));
+    EXPECT_EQ(port->text(), QStringLiteral("27017"));
+
+    // The key filters: the IP box keeps digits and dots, the port box digits only.
+    ip->clear();
+    QTest::keyClicks(ip, QStringLiteral("4x.4.4.4"));
+    port->clear();
+    QTest::keyClicks(port, QStringLiteral("2.9a"));
+    EXPECT_EQ(ip->text(), QStringLiteral("4.4.4.4"));
+    EXPECT_EQ(port->text(), QStringLiteral("29"));
+    QTest::mouseClick(Find<QPushButton>("cmdSavesServer"), Qt::LeftButton);
+
+    m_dialogs->textAnswer = "Delta";
+    QTest::mouseClick(Find<QPushButton>("cmdSaveNewServer"), Qt::LeftButton);
+    ASSERT_EQ(chooser->count(), 4);
+    EXPECT_EQ(chooser->itemText(3), QStringLiteral("Delta"));
+    EXPECT_EQ(chooser->currentText(), QStringLiteral("Beta"));
+
+    chooser->setCurrentIndex(0);
+    emit chooser->activated(0);
+    m_dialogs->answerYes = true;
+    QTest::mouseClick(Find<QPushButton>("cmdDeleteServer"), Qt::LeftButton);
+    ASSERT_EQ(m_dialogs->questions.size(), 1U);
+    EXPECT_EQ(m_dialogs->questions[0].title, kDeleteServerTitle);
+    EXPECT_EQ(chooser->count(), 3);
+    EXPECT_EQ(chooser->currentIndex(), -1);
+
+    // Nothing chosen: "Update" says so and changes nothing.
+    QTest::mouseClick(Find<QPushButton>("cmdSavesServer"), Qt::LeftButton);
+    ASSERT_EQ(m_dialogs->messages.size(), 1U);
+    EXPECT_EQ(m_dialogs->messages[0].title, kUpdateFailTitle);
+
+    // The list file is written only by the profile save at close.
+    EXPECT_EQ(test::ReadFile(file), "Alpha,1.2.3.4:28960\r\nBeta,5.6.7.8:27017\r\nGamma,9.9.9.9:1\r\n");
+    Window().close();
+    EXPECT_EQ(test::ReadFile(file), "Beta,4.4.4.4:29\r\nGamma,9.9.9.9:1\r\nDelta,4.4.4.4:29\r\n");
+}
+
+TEST_F(MainWindowTest, WithoutAServerListTheDefaultEntryIsChosenAndWrittenAtClose) {
+    Start();
+    EXPECT_EQ(Find<QComboBox>("cmbServerList")->currentText(), QStringLiteral("Pellagrix Official"));
+    EXPECT_EQ(Find<QLineEdit>("txtsServerIp")->text(), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(Find<QLineEdit>("txtsServerPort")->text(), QStringLiteral("27017"));
+    Window().close();
+    EXPECT_EQ(test::ReadFile(m_folder.Path() / kServerListFileName),
+              "Pellagrix Official,127.0.0.1:27017\r\n");
 }
 
 }  // namespace

@@ -19,8 +19,9 @@ void FakeDialogs::Notify(const std::string& title, const std::string& text, Dial
 }
 
 std::optional<std::string> FakeDialogs::AskText(const std::string& title, const std::string& prompt,
-                                                const std::string& /*initial*/) {
+                                                const std::string& initial) {
     textPrompts.push_back({title, prompt, DialogIcon::Information});
+    textInitials.push_back(initial);
     return textAnswer;
 }
 

@@ -46,6 +46,7 @@ public:
     std::vector<Question> messages;
     std::vector<Question> notices;  // the messages that were not waited for
     std::vector<Question> textPrompts;
+    std::vector<std::string> textInitials;  // the text each input box offered
     std::vector<ColourRequest> colourRequests;
 };
 

@@ -44,6 +44,7 @@ public:
     void FillGameFolderLists() override { m_events.emplace_back("game folder lists"); }
     void BuildMapCatalogue() override { m_events.emplace_back("map catalogue"); }
     void FillInterfaceChoice() override { m_events.emplace_back("interface"); }
+    void LoadServerList() override { m_events.emplace_back("server list"); }
     void FillCoreLists() override { m_events.emplace_back("cores"); }
     void RefreshProfileList() override { m_events.emplace_back("profiles"); }
     void LoadMessageProfiles() override { m_events.emplace_back("message profiles"); }
@@ -102,7 +103,8 @@ protected:
         if (withGameFolderLists) {
             steps.emplace_back("game folder lists");
         }
-        steps.insert(steps.end(), {"map catalogue", "interface", "cores", "profiles", "message profiles"});
+        steps.insert(steps.end(),
+                     {"map catalogue", "interface", "server list", "cores", "profiles", "message profiles"});
         return steps;
     }
 
