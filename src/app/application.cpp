@@ -81,7 +81,14 @@ Application::Application(ApplicationPorts ports)
             m_window->RenderPages();
         });
     // Every profile save also writes the administrator's server list once it has changed.
-    m_profiles.SetSaveObserver([this] { SaveServerList(m_serverList, ServerListPath(ProgramFolder())); });
+    // The server list is saved with the profile; the save is silent, so only a failure is told.
+    m_profiles.SetSaveObserver([this] {
+        if (!SaveServerList(m_serverList, ServerListPath(ProgramFolder()))) {
+            m_log.LogSystemMessage(std::string("Could not write ") + kServerListFileName +
+                                       "; the changes to the saved servers are not stored.",
+                                   kLogFailure);
+        }
+    });
     // A profile load sets the minutes and "Player table every" as the administrator would.
     m_profiles.SetLoadObserver(
         [this] { m_fields.logMins = m_playerLog.ProfileLoaded(m_fields.logStatus, m_fields.logMins); });

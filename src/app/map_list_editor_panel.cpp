@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPixmap>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -15,8 +14,8 @@
 
 #include "app/ansi_text.h"
 #include "app/field_bindings.h"
+#include "app/map_picture.h"
 #include "core/chooser.h"
-#include "core/file_io.h"
 #include "maps/map_list_editor.h"
 
 namespace zembrock {
@@ -234,20 +233,7 @@ void MapListEditorPanel::RenderLines() {
 }
 
 void MapListEditorPanel::RenderPreview() {
-    QPixmap picture;
-    if (const auto file = m_editor.PreviewFile()) {
-        // Read through the program's own file access, which found the picture by its path;
-        // Qt would take the path's name in its own encoding.
-        if (const auto bytes = ReadWholeFile(*file)) {
-            picture.loadFromData(QByteArray::fromStdString(*bytes));
-        }
-    }
-    if (picture.isNull()) {
-        m_image1->clear();
-    } else {
-        m_image1->setPixmap(
-            picture.scaled(m_image1->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    }
+    ShowMapPicture(m_image1, m_editor.PreviewFile());
 }
 
 }  // namespace zembrock

@@ -6,14 +6,13 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPixmap>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "app/ansi_text.h"
 #include "app/field_bindings.h"
-#include "core/file_io.h"
+#include "app/map_picture.h"
 #include "maps/map_catalogue.h"
 
 namespace zembrock {
@@ -146,21 +145,9 @@ void ServerStatusPage::RenderStatusView() {
     }
     m_lvlClientStatus->setText(FromAnsi(view.clientStatus));
 
-    QPixmap picture;
-    if (!view.previewMap.empty()) {
-        if (const auto file = MapPreviewFile(m_models.programFolder, view.previewMap)) {
-            // Read through the program's own file access, which found the picture by its path.
-            if (const auto bytes = ReadWholeFile(*file)) {
-                picture.loadFromData(QByteArray::fromStdString(*bytes));
-            }
-        }
-    }
-    if (picture.isNull()) {
-        m_mapPreview2->clear();
-    } else {
-        m_mapPreview2->setPixmap(
-            picture.scaled(m_mapPreview2->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    }
+    ShowMapPicture(m_mapPreview2, view.previewMap.empty()
+                                      ? std::nullopt
+                                      : MapPreviewFile(m_models.programFolder, view.previewMap));
 }
 
 void ServerStatusPage::Render() {

@@ -674,5 +674,17 @@ TEST_F(MainWindowTest, WithoutAServerListTheDefaultEntryIsChosenAndWrittenAtClos
               "Pellagrix Official,127.0.0.1:27017\r\n");
 }
 
+TEST_F(MainWindowTest, AServerListThatCannotBeWrittenIsReportedAndStaysWhole) {
+    const std::filesystem::path file = m_folder.Path() / kServerListFileName;
+    test::WriteFile(file, "Alpha,1.2.3.4:28960\r\n");
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read);
+    Start();
+    m_dialogs->textAnswer = "Beta";
+    QTest::mouseClick(Find<QPushButton>("cmdSaveNewServer"), Qt::LeftButton);
+    Window().close();
+    EXPECT_EQ(LogLines().filter(QStringLiteral("Could not write serverlist.lst")).size(), 1);
+    EXPECT_EQ(test::ReadFile(file), "Alpha,1.2.3.4:28960\r\n");
+}
+
 }  // namespace
 }  // namespace zembrock
