@@ -20,7 +20,9 @@ namespace {
 
 constexpr QSize kPreviewSize(160, 100);
 
-QTableWidget* MakeTable(QWidget* parent, const char* objectName, const QStringList& headers) {
+// A read-only table of one-line rows; the stretched column takes the width the others leave.
+QTableWidget* MakeTable(QWidget* parent, const char* objectName, const QStringList& headers,
+                        int stretchedColumn) {
     auto* table = new QTableWidget(parent);
     table->setObjectName(QLatin1String(objectName));
     table->setColumnCount(static_cast<int>(headers.size()));
@@ -28,8 +30,11 @@ QTableWidget* MakeTable(QWidget* parent, const char* objectName, const QStringLi
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setWordWrap(false);
     table->verticalHeader()->hide();
-    table->horizontalHeader()->setStretchLastSection(true);
+    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table->horizontalHeader()->setSectionResizeMode(stretchedColumn, QHeaderView::Stretch);
     return table;
 }
 
@@ -46,8 +51,8 @@ ServerStatusPage::ServerStatusPage(Models models, QWidget* parent)
     : QWidget(parent),
       m_models(std::move(models)),
       m_players(MakeTable(this, "lvwStatusPlayers",
-                          {QStringLiteral("Player"), QStringLiteral("Score"), QStringLiteral("Ping")})),
-      m_status(MakeTable(this, "lvwServerStatus", {QStringLiteral("Name"), QStringLiteral("Value")})),
+                          {QStringLiteral("Player"), QStringLiteral("Score"), QStringLiteral("Ping")}, 0)),
+      m_status(MakeTable(this, "lvwServerStatus", {QStringLiteral("Name"), QStringLiteral("Value")}, 1)),
       m_lvlClientStatus(new QLabel(this)),
       m_mapPreview2(new QLabel(this)),
       m_cmbServerList(m_bindings.Choice(this, "cmbServerList", m_models.serverList.names,
