@@ -11,6 +11,7 @@
 #include "support/fake_network.h"
 #include "support/fake_swarm.h"
 #include "support/status_reply_builder.h"
+#include "support/wire_bytes.h"
 
 namespace zembrock {
 namespace {
@@ -21,10 +22,7 @@ using test::FakeEventPump;
 using test::FakeTcpClient;
 using test::FakeUdpSlotFactory;
 
-std::string CountBytes(std::uint32_t count) {
-    return {static_cast<char>(count & 0xFFU), static_cast<char>((count >> 8U) & 0xFFU),
-            static_cast<char>((count >> 16U) & 0xFFU), static_cast<char>(count >> 24U)};
-}
+using test::CountBytes;
 
 // The record of 10.0.x.y port 27017 for server number n.
 std::string Record(std::uint32_t n) {

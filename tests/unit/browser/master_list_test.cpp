@@ -5,13 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "support/wire_bytes.h"
+
 namespace zembrock {
 namespace {
 
-std::string CountBytes(std::uint32_t count) {
-    return {static_cast<char>(count & 0xFFU), static_cast<char>((count >> 8U) & 0xFFU),
-            static_cast<char>((count >> 16U) & 0xFFU), static_cast<char>(count >> 24U)};
-}
+using test::CountBytes;
 
 const std::string kFirst("\x04\x03\x02\x01\x89\x69", 6);   // 1.2.3.4:27017
 const std::string kSecond("\x0A\x00\x00\x7F\x88\x69", 6);  // 127.0.0.10:27016

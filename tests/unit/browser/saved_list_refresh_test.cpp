@@ -16,6 +16,7 @@
 #include "support/fake_swarm.h"
 #include "support/status_reply_builder.h"
 #include "support/temp_folder.h"
+#include "support/wire_bytes.h"
 
 namespace zembrock {
 namespace {
@@ -26,10 +27,7 @@ using test::FakeEventPump;
 using test::FakeTcpClient;
 using test::FakeUdpSlotFactory;
 
-std::string CountBytes(std::uint32_t count) {
-    return {static_cast<char>(count & 0xFFU), static_cast<char>((count >> 8U) & 0xFFU),
-            static_cast<char>((count >> 16U) & 0xFFU), static_cast<char>(count >> 24U)};
-}
+using test::CountBytes;
 
 // Server number n is 10.<which>.x.y port 27017, so the servers of two files never meet.
 ServerEndpoint Server(std::uint32_t n, std::uint8_t net = 0) {

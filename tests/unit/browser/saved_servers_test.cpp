@@ -9,6 +9,7 @@
 
 #include "support/fake_dialogs.h"
 #include "support/temp_folder.h"
+#include "support/wire_bytes.h"
 
 namespace zembrock {
 namespace {
@@ -23,10 +24,7 @@ std::string Bytes(std::initializer_list<int> values) {
     return bytes;
 }
 
-std::string Count(std::uint32_t n) {
-    return Bytes({static_cast<int>(n & 0xFFU), static_cast<int>((n >> 8U) & 0xFFU),
-                  static_cast<int>((n >> 16U) & 0xFFU), static_cast<int>(n >> 24U)});
-}
+using test::CountBytes;
 
 const std::string kRecordA = Bytes({0x04, 0x03, 0x02, 0x01, 0x89, 0x69});  // 1.2.3.4:27017
 const std::string kRecordB = Bytes({0x08, 0x07, 0x06, 0x05, 0x20, 0x71});  // 5.6.7.8:28960
@@ -44,16 +42,16 @@ struct ParseCase {
 
 TEST(SavedServersTest, ReadsTheCountedRecordsAndMarksDamagedFiles) {
     const std::vector<ParseCase> cases = {
-        {"one record", Count(1) + kRecordA, false, 1, {kServerA}},
-        {"two records", Count(2) + kRecordA + kRecordB, false, 2, {kServerA, kServerB}},
-        {"count 0", Count(0), false, 0, {}},
-        {"bytes after the counted records", Count(1) + kRecordA + kRecordB + "xy", false, 1, {kServerA}},
+        {"one record", CountBytes(1) + kRecordA, false, 1, {kServerA}},
+        {"two records", CountBytes(2) + kRecordA + kRecordB, false, 2, {kServerA, kServerB}},
+        {"count 0", CountBytes(0), false, 0, {}},
+        {"bytes after the counted records", CountBytes(1) + kRecordA + kRecordB + "xy", false, 1, {kServerA}},
         {"empty file", "", true, 0, {}},
         {"shorter than a count", Bytes({1, 0, 0}), true, 0, {}},
-        {"count beyond the records", Count(3) + kRecordA + kRecordB, true, 3, {kServerA, kServerB}},
-        {"last record cut short", Count(2) + kRecordA + kRecordB.substr(0, 5), true, 2, {kServerA}},
-        {"count above 32767", Count(32768) + kRecordA, true, 32768, {}},
-        {"count of 2^32 - 1", Count(0xFFFFFFFFU) + kRecordA, true, 0xFFFFFFFFU, {}},
+        {"count beyond the records", CountBytes(3) + kRecordA + kRecordB, true, 3, {kServerA, kServerB}},
+        {"last record cut short", CountBytes(2) + kRecordA + kRecordB.substr(0, 5), true, 2, {kServerA}},
+        {"count above 32767", CountBytes(32768) + kRecordA, true, 32768, {}},
+        {"count of 2^32 - 1", CountBytes(0xFFFFFFFFU) + kRecordA, true, 0xFFFFFFFFU, {}},
     };
     for (const ParseCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -94,7 +92,7 @@ TEST_F(FavouritesTest, FilesLieInTheClientsFolderWithTheirOwnSpelling) {
 TEST_F(FavouritesTest, AMissingFileOrFolderReadsAsNoFile) {
     EXPECT_FALSE(ReadSavedServers(m_file).exists);
     EXPECT_FALSE(ReadSavedServers(m_folder / "elsewhere" / "dw" / "History.slist").exists);
-    SetFile(Count(1) + kRecordA);
+    SetFile(CountBytes(1) + kRecordA);
     const SavedServers saved = ReadSavedServers(m_file);
     EXPECT_TRUE(saved.exists);
     EXPECT_EQ(saved.servers, std::vector<ServerEndpoint>{kServerA});
@@ -114,28 +112,29 @@ TEST_F(FavouritesTest, AddAppendsANewServerOnceAndKeepsEveryRecord) {
     const std::string exists = std::string(kAddFavouriteTitle) + " | " + kFavouriteExistsText;
     const std::string added = std::string(kAddFavouriteTitle) + " | " + kFavouriteAddedText;
     const std::vector<AddCase> cases = {
-        {"already there", Count(1) + kRecordA, "1.2.3.4:27017:27016", FavouriteEdit::AlreadyPresent,
-         Count(1) + kRecordA, exists.c_str()},
-        {"appended at the end", Count(1) + kRecordA, "5.6.7.8:28960:28961", FavouriteEdit::Added,
-         Count(2) + kRecordA + kRecordB, added.c_str()},
-        {"no second port", Count(1) + kRecordA, "5.6.7.8:28960", FavouriteEdit::Added,
-         Count(2) + kRecordA + kRecordB, added.c_str()},
-        {"to count 0", Count(0), "1.2.3.4:27017:0", FavouriteEdit::Added, Count(1) + kRecordA, added.c_str()},
-        {"all-zero server is not taken for padding", Count(0), "0.0.0.0:0:0", FavouriteEdit::Added,
-         Count(1) + kRecordZero, added.c_str()},
-        {"empty file", "", "1.2.3.4:27017:0", FavouriteEdit::Added, Count(1) + kRecordA, added.c_str()},
-        {"shorter than a count", Bytes({7, 0}), "1.2.3.4:27017:0", FavouriteEdit::Added, Count(1) + kRecordA,
+        {"already there", CountBytes(1) + kRecordA, "1.2.3.4:27017:27016", FavouriteEdit::AlreadyPresent,
+         CountBytes(1) + kRecordA, exists.c_str()},
+        {"appended at the end", CountBytes(1) + kRecordA, "5.6.7.8:28960:28961", FavouriteEdit::Added,
+         CountBytes(2) + kRecordA + kRecordB, added.c_str()},
+        {"no second port", CountBytes(1) + kRecordA, "5.6.7.8:28960", FavouriteEdit::Added,
+         CountBytes(2) + kRecordA + kRecordB, added.c_str()},
+        {"to count 0", CountBytes(0), "1.2.3.4:27017:0", FavouriteEdit::Added, CountBytes(1) + kRecordA,
          added.c_str()},
-        {"count beyond the records", Count(9) + kRecordA, "5.6.7.8:28960:0", FavouriteEdit::Added,
-         Count(2) + kRecordA + kRecordB, added.c_str()},
-        {"count below the records", Count(0) + kRecordA, "5.6.7.8:28960:0", FavouriteEdit::Added,
-         Count(2) + kRecordA + kRecordB, added.c_str()},
-        {"uncounted record found", Count(0) + kRecordB, "5.6.7.8:28960:0", FavouriteEdit::AlreadyPresent,
-         Count(0) + kRecordB, exists.c_str()},
-        {"stray bytes after the records", Count(1) + kRecordA + "xyz", "5.6.7.8:28960:0",
-         FavouriteEdit::Added, Count(2) + kRecordA + kRecordB, added.c_str()},
-        {"misaligned match is no match", Count(1) + "\x01\x02" + kRecordB, "5.6.7.8:28960:0",
-         FavouriteEdit::Added, Count(2) + "\x01\x02" + kRecordB.substr(0, 4) + kRecordB, added.c_str()},
+        {"all-zero server is not taken for padding", CountBytes(0), "0.0.0.0:0:0", FavouriteEdit::Added,
+         CountBytes(1) + kRecordZero, added.c_str()},
+        {"empty file", "", "1.2.3.4:27017:0", FavouriteEdit::Added, CountBytes(1) + kRecordA, added.c_str()},
+        {"shorter than a count", Bytes({7, 0}), "1.2.3.4:27017:0", FavouriteEdit::Added,
+         CountBytes(1) + kRecordA, added.c_str()},
+        {"count beyond the records", CountBytes(9) + kRecordA, "5.6.7.8:28960:0", FavouriteEdit::Added,
+         CountBytes(2) + kRecordA + kRecordB, added.c_str()},
+        {"count below the records", CountBytes(0) + kRecordA, "5.6.7.8:28960:0", FavouriteEdit::Added,
+         CountBytes(2) + kRecordA + kRecordB, added.c_str()},
+        {"uncounted record found", CountBytes(0) + kRecordB, "5.6.7.8:28960:0", FavouriteEdit::AlreadyPresent,
+         CountBytes(0) + kRecordB, exists.c_str()},
+        {"stray bytes after the records", CountBytes(1) + kRecordA + "xyz", "5.6.7.8:28960:0",
+         FavouriteEdit::Added, CountBytes(2) + kRecordA + kRecordB, added.c_str()},
+        {"misaligned match is no match", CountBytes(1) + "\x01\x02" + kRecordB, "5.6.7.8:28960:0",
+         FavouriteEdit::Added, CountBytes(2) + "\x01\x02" + kRecordB.substr(0, 4) + kRecordB, added.c_str()},
     };
     for (const AddCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -162,21 +161,22 @@ TEST_F(FavouritesTest, RemoveTakesOutTheFirstMatchAndRewritesTheCount) {
     const std::string removed = std::string(kRemoveFavouriteTitle) + " | " + kFavouriteRemovedText;
     const std::string missing = std::string(kRemoveFavouriteTitle) + " | " + kFavouriteMissingText;
     const std::vector<RemoveCase> cases = {
-        {"first of two", Count(2) + kRecordA + kRecordB, "1.2.3.4:27017:27016", FavouriteEdit::Removed,
-         Count(1) + kRecordB, removed.c_str()},
-        {"second of two", Count(2) + kRecordA + kRecordB, "5.6.7.8:28960:0", FavouriteEdit::Removed,
-         Count(1) + kRecordA, removed.c_str()},
-        {"the only one", Count(1) + kRecordA, "1.2.3.4:27017:0", FavouriteEdit::Removed, Count(0),
+        {"first of two", CountBytes(2) + kRecordA + kRecordB, "1.2.3.4:27017:27016", FavouriteEdit::Removed,
+         CountBytes(1) + kRecordB, removed.c_str()},
+        {"second of two", CountBytes(2) + kRecordA + kRecordB, "5.6.7.8:28960:0", FavouriteEdit::Removed,
+         CountBytes(1) + kRecordA, removed.c_str()},
+        {"the only one", CountBytes(1) + kRecordA, "1.2.3.4:27017:0", FavouriteEdit::Removed, CountBytes(0),
          removed.c_str()},
-        {"twice in the file", Count(3) + kRecordA + kRecordB + kRecordA, "1.2.3.4:27017:0",
-         FavouriteEdit::Removed, Count(2) + kRecordB + kRecordA, removed.c_str()},
-        {"other port", Count(1) + kRecordA, "1.2.3.4:27018:0", FavouriteEdit::NotPresent, Count(1) + kRecordA,
+        {"twice in the file", CountBytes(3) + kRecordA + kRecordB + kRecordA, "1.2.3.4:27017:0",
+         FavouriteEdit::Removed, CountBytes(2) + kRecordB + kRecordA, removed.c_str()},
+        {"other port", CountBytes(1) + kRecordA, "1.2.3.4:27018:0", FavouriteEdit::NotPresent,
+         CountBytes(1) + kRecordA, missing.c_str()},
+        {"count 0", CountBytes(0), "1.2.3.4:27017:0", FavouriteEdit::NotPresent, CountBytes(0),
          missing.c_str()},
-        {"count 0", Count(0), "1.2.3.4:27017:0", FavouriteEdit::NotPresent, Count(0), missing.c_str()},
-        {"count beyond the records", Count(5) + kRecordA + kRecordB, "1.2.3.4:27017:0",
-         FavouriteEdit::Removed, Count(1) + kRecordB, removed.c_str()},
-        {"count below the records", Count(0) + kRecordA + kRecordB + "z", "5.6.7.8:28960:0",
-         FavouriteEdit::Removed, Count(1) + kRecordA, removed.c_str()},
+        {"count beyond the records", CountBytes(5) + kRecordA + kRecordB, "1.2.3.4:27017:0",
+         FavouriteEdit::Removed, CountBytes(1) + kRecordB, removed.c_str()},
+        {"count below the records", CountBytes(0) + kRecordA + kRecordB + "z", "5.6.7.8:28960:0",
+         FavouriteEdit::Removed, CountBytes(1) + kRecordA, removed.c_str()},
     };
     for (const RemoveCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -191,10 +191,10 @@ TEST_F(FavouritesTest, RemoveTakesOutTheFirstMatchAndRewritesTheCount) {
 TEST_F(FavouritesTest, NoServerOrNoFileChangesNothingAndSaysNothing) {
     for (const char* srvip : {"", "not an address", "1.2.3.4", "host.example:27017:0", "1.2.3.4:port:0"}) {
         SCOPED_TRACE(srvip);
-        SetFile(Count(1) + kRecordA);
+        SetFile(CountBytes(1) + kRecordA);
         EXPECT_EQ(AddToFavourites(m_file, srvip, m_dialogs), FavouriteEdit::Nothing);
         EXPECT_EQ(RemoveFavourite(m_file, srvip, m_dialogs), FavouriteEdit::Nothing);
-        EXPECT_EQ(File(), Count(1) + kRecordA);
+        EXPECT_EQ(File(), CountBytes(1) + kRecordA);
     }
     // The game creates the file; the browser never starts one, nor the folder.
     fs::remove(m_file);
@@ -208,7 +208,7 @@ TEST_F(FavouritesTest, NoServerOrNoFileChangesNothingAndSaysNothing) {
 }
 
 TEST_F(FavouritesTest, AFileThatCannotBeReplacedStaysWhole) {
-    const std::string before = Count(1) + kRecordA;
+    const std::string before = CountBytes(1) + kRecordA;
     SetFile(before);
     fs::permissions(m_file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
 
@@ -222,12 +222,12 @@ TEST_F(FavouritesTest, AFileThatCannotBeReplacedStaysWhole) {
 }
 
 TEST_F(FavouritesTest, AddThenRemoveRoundTripsOnDisk) {
-    SetFile(Count(1) + kRecordA);
+    SetFile(CountBytes(1) + kRecordA);
     ASSERT_EQ(AddToFavourites(m_file, "5.6.7.8:28960:28961", m_dialogs), FavouriteEdit::Added);
     EXPECT_EQ(ReadSavedServers(m_file).servers, (std::vector<ServerEndpoint>{kServerA, kServerB}));
     ASSERT_EQ(RemoveFavourite(m_file, "1.2.3.4:27017:27016", m_dialogs), FavouriteEdit::Removed);
     ASSERT_EQ(AddToFavourites(m_file, "1.2.3.4:27017:27016", m_dialogs), FavouriteEdit::Added);
-    EXPECT_EQ(File(), Count(2) + kRecordB + kRecordA);
+    EXPECT_EQ(File(), CountBytes(2) + kRecordB + kRecordA);
 }
 
 }  // namespace
