@@ -25,6 +25,7 @@ ApplicationPorts SystemPorts() {
     ports.processes = SystemProcesses();
     ports.windows = SystemWindowSystem();
     ports.udpSlots = std::make_unique<QtUdpSlotFactory>();
+    ports.tcpClients = std::make_unique<QtTcpClientFactory>();
     ports.localAddress = LocalIPv4Address();
     ports.hideToTray = QSystemTrayIcon::isSystemTrayAvailable();
     return ports;
@@ -59,16 +60,51 @@ Application::Application(ApplicationPorts ports)
                        ShowStatusReply(m_browserViews, target, status);
                        if (target == QueryTarget::StatusView) {
                            m_window->RenderServerStatus();
+                       } else if (m_browserViews.List(target) != nullptr) {
+                           m_window->BrowserRowAdded(target);
                        }
                    }),
-      m_window(std::make_unique<MainWindow>(
-          MainWindowModels{m_log,        m_session,    m_colourChooser,  m_consoleColours,   m_fields,
-                           m_profiles,   m_mapLists,   *m_ports.dialogs, *m_ports.processes, m_console,
-                           m_supervisor, m_display,    m_playerTable,    m_playerLog,        m_messages,
-                           m_rotation,   m_serverList, m_browserViews,   m_querySlots,       *m_ports.clock,
-                           *m_ports.pump},
-          m_ports.hideToTray)) {
+      m_masterClient(m_ports.tcpClients->CreateTcpClient(
+          [this](std::string_view bytes) { m_internetRefresh.HandleMasterReply(bytes); },
+          [this] { m_internetRefresh.HandleMasterClosed(); })),
+      m_internetRefresh(*m_masterClient, m_querySlots, m_browserViews, m_browserSorts.internet,
+                        *m_ports.clock, *m_ports.pump, *m_ports.dialogs),
+      m_favouritesRefresh(SavedList::Favourites, ProgramFolder(), m_querySlots, m_browserViews,
+                          m_browserSorts.favourites, *m_ports.clock, *m_ports.pump, *m_ports.dialogs),
+      m_historyRefresh(SavedList::History, ProgramFolder(), m_querySlots, m_browserViews,
+                       m_browserSorts.history, *m_ports.clock, *m_ports.pump, *m_ports.dialogs),
+      m_window(std::make_unique<MainWindow>(MainWindowModels{m_log,
+                                                             m_session,
+                                                             m_colourChooser,
+                                                             m_consoleColours,
+                                                             m_fields,
+                                                             m_profiles,
+                                                             m_mapLists,
+                                                             *m_ports.dialogs,
+                                                             *m_ports.processes,
+                                                             m_console,
+                                                             m_supervisor,
+                                                             m_display,
+                                                             m_playerTable,
+                                                             m_playerLog,
+                                                             m_messages,
+                                                             m_rotation,
+                                                             m_serverList,
+                                                             m_browserViews,
+                                                             m_browserSorts,
+                                                             m_querySlots,
+                                                             m_internetRefresh,
+                                                             m_favouritesRefresh,
+                                                             m_historyRefresh,
+                                                             *m_ports.clock,
+                                                             *m_ports.pump},
+                                            m_ports.hideToTray)) {
     m_supervisor.SetObserver([this] { m_window->RenderSupervision(); });
+    m_internetRefresh.SetMaster(m_browserSettings.masterServer, m_browserSettings.masterPort);
+    for (auto* changed :
+         {&m_internetRefresh.changed, &m_favouritesRefresh.changed, &m_historyRefresh.changed}) {
+        *changed = [this] { m_window->RenderServerList(); };
+    }
     m_supervisor.SetProfileNameSource([this] { return m_profiles.CurrentProfileName(); });
     m_console.SetMirrorObserver([this] { m_window->RenderMirror(); });
     m_supervisor.SetCaptureHooks(

@@ -4,7 +4,10 @@
 #include <string_view>
 
 #include "browser/browser_settings.h"
+#include "browser/internet_refresh.h"
+#include "browser/list_sort.h"
 #include "browser/query_slots.h"
+#include "browser/saved_list_refresh.h"
 #include "browser/server_list.h"
 #include "browser/status_views.h"
 #include "console/console_bridge.h"
@@ -21,6 +24,7 @@
 #include "platform/event_pump.h"
 #include "platform/instance_lock.h"
 #include "platform/processes.h"
+#include "platform/tcp_client.h"
 #include "platform/timer.h"
 #include "platform/udp_slot.h"
 #include "platform/user_settings.h"
@@ -43,8 +47,9 @@ struct ApplicationPorts {
     std::unique_ptr<InstanceLock> instanceLock;
     std::unique_ptr<Processes> processes;
     std::unique_ptr<WindowSystem> windows;
-    std::unique_ptr<UdpSlotFactory> udpSlots;  // the browser's query slots
-    std::string localAddress;                  // the local host's IPv4 address
+    std::unique_ptr<UdpSlotFactory> udpSlots;      // the browser's query slots
+    std::unique_ptr<TcpClientFactory> tcpClients;  // the browser's master connection
+    std::string localAddress;                      // the local host's IPv4 address
     bool hideToTray = true;
 };
 
@@ -115,7 +120,12 @@ private:
     BrowserSettings m_browserSettings;
     ServerList m_serverList;
     BrowserViews m_browserViews;
+    BrowserSorts m_browserSorts;
     QuerySlots m_querySlots;
+    std::unique_ptr<TcpClient> m_masterClient;
+    InternetRefresh m_internetRefresh;
+    SavedListRefresh m_favouritesRefresh;
+    SavedListRefresh m_historyRefresh;
     std::unique_ptr<MainWindow> m_window;
 };
 

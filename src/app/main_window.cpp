@@ -16,6 +16,7 @@
 #include "app/logs_page.h"
 #include "app/massages_page.h"
 #include "app/players_list_page.h"
+#include "app/server_list_page.h"
 #include "app/server_status_page.h"
 #include "app/settings_page.h"
 #include "app/startup_options_page.h"
@@ -76,8 +77,15 @@ MainWindow::MainWindow(const MainWindowModels& models, bool hideToTray, QWidget*
           new StartupOptionsPage(models.fields, models.profiles, models.mapLists, models.dialogs, this)),
       m_serverStatusPage(
           new ServerStatusPage(ServerStatusPage::Models{models.serverList, models.browserViews.statusView,
-                                                        models.querySlots, models.dialogs, ProgramFolder()},
+                                                        models.browserSorts.players, models.querySlots,
+                                                        models.dialogs, ProgramFolder()},
                                this)),
+      m_serverListPage(new ServerListPage(
+          ServerListPage::Models{models.browserViews, models.browserSorts, models.internetRefresh,
+                                 models.favouritesRefresh, models.historyRefresh, models.serverList,
+                                 models.querySlots, models.dialogs, ProgramFolder(),
+                                 [this] { ShowServerStatusPage(); }},
+          this)),
       m_consolePage(new ConsolePage(
           ConsolePage::Models{models.console, models.supervisor, models.colourChooser, models.consoleColours,
                               models.fields,
@@ -98,6 +106,7 @@ MainWindow::MainWindow(const MainWindowModels& models, bool hideToTray, QWidget*
     m_lowerTabs->setObjectName(QStringLiteral("tabsLower"));
     m_startupOptionsPage->setObjectName(QLatin1String(kUpperPages[0].objectName));
     m_serverStatusPage->setObjectName(QLatin1String(kUpperPages[2].objectName));
+    m_serverListPage->setObjectName(QLatin1String(kUpperPages[3].objectName));
     m_consolePage->setObjectName(QLatin1String(kLowerPages[0].objectName));
     m_playersListPage->setObjectName(QLatin1String(kLowerPages[1].objectName));
     m_massagesPage->setObjectName(QLatin1String(kLowerPages[2].objectName));
@@ -108,7 +117,7 @@ MainWindow::MainWindow(const MainWindowModels& models, bool hideToTray, QWidget*
     m_upperTabs->addTab(m_startupOptionsPage, QString());
     m_upperTabs->addTab(EmptyPage(kUpperPages[1].objectName, m_upperTabs), QString());
     m_upperTabs->addTab(m_serverStatusPage, QString());
-    m_upperTabs->addTab(EmptyPage(kUpperPages[3].objectName, m_upperTabs), QString());
+    m_upperTabs->addTab(m_serverListPage, QString());
     m_lowerTabs->addTab(m_consolePage, QString());
     m_lowerTabs->addTab(m_playersListPage, QString());
     m_lowerTabs->addTab(m_massagesPage, QString());
@@ -198,13 +207,27 @@ void MainWindow::RenderRotation() {
 }
 
 void MainWindow::RenderServerStatus() {
+    m_serverStatusPage->ShowReply();
+}
+
+void MainWindow::RenderServerList() {
+    m_serverListPage->Render();
+}
+
+void MainWindow::BrowserRowAdded(QueryTarget target) {
+    m_serverListPage->RowAdded(target);
+}
+
+void MainWindow::ShowServerStatusPage() {
     m_serverStatusPage->Render();
+    m_upperTabs->setCurrentWidget(m_serverStatusPage);
 }
 
 void MainWindow::RenderPages() {
     RenderSupervision();
     m_startupOptionsPage->Render();
     m_serverStatusPage->Render();
+    m_serverListPage->Render();
     m_consolePage->Render();
     m_playersListPage->Render();
     m_massagesPage->Render();
@@ -262,6 +285,10 @@ void MainWindow::changeEvent(QEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    // A refresh running inside a click would otherwise go on querying with the window gone.
+    m_models.internetRefresh.Abandon();
+    m_models.favouritesRefresh.Abandon();
+    m_models.historyRefresh.Abandon();
     m_models.supervisor.Shutdown();
     m_models.profiles.SaveProfile();
     m_tray->Hide();

@@ -2,7 +2,10 @@
 
 #include <QMainWindow>
 
+#include "browser/internet_refresh.h"
+#include "browser/list_sort.h"
 #include "browser/query_slots.h"
+#include "browser/saved_list_refresh.h"
 #include "browser/server_list.h"
 #include "browser/status_views.h"
 #include "console/player_log.h"
@@ -28,6 +31,7 @@ class ConsolePage;
 class LogsPage;
 class MassagesPage;
 class PlayersListPage;
+class ServerListPage;
 class ServerStatusPage;
 class SettingsPage;
 class StartupOptionsPage;
@@ -53,7 +57,11 @@ struct MainWindowModels {
     MessageRotation& rotation;
     ServerList& serverList;
     BrowserViews& browserViews;
+    BrowserSorts& browserSorts;
     QuerySlots& querySlots;
+    InternetRefresh& internetRefresh;
+    SavedListRefresh& favouritesRefresh;
+    SavedListRefresh& historyRefresh;
     Clock& clock;
     EventPump& pump;
 };
@@ -100,6 +108,12 @@ public:
     void RenderRotation();
     // Shows the server status tab again, after a reply meant for it.
     void RenderServerStatus();
+    // Shows the server list tab's labels, buttons and lists again.
+    void RenderServerList();
+    // A reply added a row to the browser list of `target`.
+    void BrowserRowAdded(QueryTarget target);
+    // Brings the server status tab to the front.
+    void ShowServerStatusPage();
 
     bool IsExpanded() const { return m_expanded; }
     bool IsInTray() const { return m_inTray; }
@@ -135,6 +149,7 @@ private:
     QPushButton* m_command2;
     StartupOptionsPage* m_startupOptionsPage;
     ServerStatusPage* m_serverStatusPage;
+    ServerListPage* m_serverListPage;
     ConsolePage* m_consolePage;
     PlayersListPage* m_playersListPage;
     MassagesPage* m_massagesPage;

@@ -115,4 +115,9 @@ bool QtTcpClient::Send(std::string_view bytes) {
            m_socket.write(ToBytes(bytes)) == static_cast<qint64>(bytes.size());
 }
 
+std::unique_ptr<TcpClient> QtTcpClientFactory::CreateTcpClient(std::function<void(std::string_view)> onData,
+                                                               std::function<void()> onClosed) {
+    return std::make_unique<QtTcpClient>(std::move(onData), std::move(onClosed));
+}
+
 }  // namespace zembrock

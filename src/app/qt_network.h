@@ -57,4 +57,10 @@ private:
     bool m_failed = false;  // the last connection was refused, reset or could not be made
 };
 
+class QtTcpClientFactory final : public TcpClientFactory {
+public:
+    std::unique_ptr<TcpClient> CreateTcpClient(std::function<void(std::string_view bytes)> onData,
+                                               std::function<void()> onClosed) override;
+};
+
 }  // namespace zembrock

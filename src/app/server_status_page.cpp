@@ -120,19 +120,24 @@ ServerStatusPage::ServerStatusPage(Models models, QWidget* parent)
         DeleteServerEntry(m_models.serverList, m_models.dialogs);
         Render();
     });
-    connect(m_cmdPublicStatus, &QPushButton::clicked, this, &ServerStatusPage::RefreshServerStatus);
+    connect(m_cmdPublicStatus, &QPushButton::clicked, this, [this] {
+        m_cmdPublicStatus->setEnabled(false);
+        if (zembrock::RefreshServerStatus(m_models.serverList, m_models.statusView, m_models.querySlots)) {
+            RenderStatusView();
+        }
+        m_cmdPublicStatus->setEnabled(true);
+    });
+    m_players->horizontalHeader()->setSectionsClickable(true);
+    connect(m_players->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+        ClickPlayerTableHeader(m_models.statusView.players, m_models.playerSort,
+                               static_cast<std::size_t>(section) + 1);
+        RenderStatusView();
+    });
 }
 
-void ServerStatusPage::RefreshServerStatus() {
-    const ServerList& list = m_models.serverList;
-    if (list.ip.empty() || list.port.empty()) {
-        return;
-    }
-    m_cmdPublicStatus->setEnabled(false);
-    m_models.statusView.Clear();
+void ServerStatusPage::ShowReply() {
+    KeepTextSorted(m_models.statusView.players, m_models.playerSort);
     RenderStatusView();
-    m_models.querySlots.SendStatusQuery(0, list.ip, list.port, QueryTarget::StatusView);
-    m_cmdPublicStatus->setEnabled(true);
 }
 
 void ServerStatusPage::RenderStatusView() {

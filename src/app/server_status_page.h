@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "app/field_bindings.h"
+#include "browser/list_sort.h"
 #include "browser/query_slots.h"
 #include "browser/server_list.h"
 #include "browser/status_views.h"
@@ -20,8 +21,8 @@ namespace zembrock {
 // The "Server Status" page: the status view of the latest reply meant for it (the name/value
 // table, the player table, the client-count label and the map preview) and the administrator's
 // server list with its chooser, the IP and port boxes, "Update", "New", "Delete" and
-// "Refresh Status". It renders the browser's status view and the server list and forwards input
-// to them; a reply arriving later is shown by Render().
+// "Refresh Status". The player table sorts by a click on its headers. It renders the browser's status view
+// and the server list and forwards input to them; a reply arriving later is shown by Render().
 class ServerStatusPage : public QWidget {
     Q_OBJECT
 
@@ -29,6 +30,7 @@ public:
     struct Models {
         ServerList& serverList;
         StatusView& statusView;
+        ListSort& playerSort;
         QuerySlots& querySlots;
         Dialogs& dialogs;
         std::filesystem::path programFolder;  // where mapimages/ holds the map pictures
@@ -37,10 +39,12 @@ public:
     explicit ServerStatusPage(Models models, QWidget* parent = nullptr);
 
     void Render();
+    // A reply meant for the status view arrived: its players take the table's order, and the
+    // view is shown.
+    void ShowReply();
 
 private:
     void RenderStatusView();
-    void RefreshServerStatus();
 
     Models m_models;
     FieldBindings m_bindings;

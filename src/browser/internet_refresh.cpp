@@ -1,5 +1,6 @@
 #include "browser/internet_refresh.h"
 
+#include "browser/browser_settings.h"
 #include "browser/query_batches.h"
 #include "core/pumped_wait.h"
 
@@ -34,6 +35,11 @@ void InternetRefresh::ShowProgress(std::size_t queriesSent) {
 void InternetRefresh::RefreshInternetList() {
     if (m_caption == kCancelRefreshCaption) {
         SetCaption(kRefreshCaption);
+        return;
+    }
+    if (m_masterHost.empty()) {
+        m_dialogs.ShowMessage(std::string(kListErrorTitle), kMasterNotConfiguredText,
+                              DialogIcon::Information);
         return;
     }
     const std::uint32_t generation = ++m_generation;
@@ -97,6 +103,13 @@ void InternetRefresh::HandleMasterClosed() {
     if (m_awaitingList) {
         TakeList();
     }
+}
+
+void InternetRefresh::Abandon() {
+    ++m_generation;
+    m_awaitingList = false;
+    m_master.Close();
+    m_caption = kRefreshCaption;
 }
 
 void InternetRefresh::TakeList() {

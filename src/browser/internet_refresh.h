@@ -42,7 +42,7 @@ public:
                     Clock& clock, EventPump& pump, Dialogs& dialogs);
 
     // The master server's host (dotted IPv4 or a name) and port, as the browser's settings give
-    // them (27017 unless told otherwise).
+    // them (27017 unless told otherwise). Without a host a refresh says that none is configured.
     void SetMaster(std::string host, std::uint16_t port) {
         m_masterHost = std::move(host);
         m_masterPort = port;
@@ -60,6 +60,9 @@ public:
     void HandleMasterReply(std::string_view bytes);
     // The master closed the connection: a list still short of its count is taken as it stands.
     void HandleMasterClosed();
+    // The program is closing: a running refresh ends at its next check, sends nothing more, sorts
+    // nothing and tells nothing.
+    void Abandon();
 
     // Called whenever the caption or the lists' labels change, so the page can show them.
     std::function<void()> changed;

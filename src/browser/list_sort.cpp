@@ -14,24 +14,7 @@ constexpr std::size_t kCellReadLimit = 31;
 constexpr std::size_t kPlayerColumnCount = 3;
 
 std::string_view CellOf(const BrowserRow& row, std::size_t index) {
-    switch (index) {
-        case 0:
-            return row.passwordMark;
-        case 1:
-            return row.serverName;
-        case 2:
-            return row.mapName;
-        case 3:
-            return row.players;
-        case 4:
-            return row.gameMode;
-        case 5:
-            return row.voice;
-        case 6:
-            return row.ping;
-        default:
-            return row.srvip;
-    }
+    return row.Cell(index);
 }
 
 std::string_view CellOf(const StatusPlayer& player, std::size_t index) {
@@ -145,8 +128,41 @@ void TextSort(std::vector<StatusPlayer>& players, ListSort& sort, std::size_t co
     TextSortRows(players, sort, column);
 }
 
-void KeepTextSorted(std::vector<BrowserRow>& rows, const ListSort& sort) {
-    KeepRowsTextSorted(rows, sort);
+std::size_t PlaceAddedRow(std::vector<BrowserRow>& rows, const ListSort& sort) {
+    if (rows.empty()) {
+        return 0;
+    }
+    const std::size_t last = rows.size() - 1;
+    if (!sort.textSorting || sort.column >= kBrowserColumnCount) {
+        return last;
+    }
+    const std::size_t index = sort.column;
+    const std::string key = FoldCase(CellOf(rows.back(), index));
+    // The rows before it are in order, so the first row that must follow it is found by halving;
+    // rows of equal text stay ahead of it, as a stable sort would leave them.
+    const auto place = std::upper_bound(
+        rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(last), key,
+        [index, descending = sort.descending](const std::string& text, const BrowserRow& row) {
+            const std::string other = FoldCase(CellOf(row, index));
+            return descending ? other < text : text < other;
+        });
+    std::rotate(place, rows.end() - 1, rows.end());
+    return static_cast<std::size_t>(place - rows.begin());
+}
+
+ListSort* BrowserSorts::ForList(QueryTarget target) {
+    switch (target) {
+        case QueryTarget::InternetList:
+            return &internet;
+        case QueryTarget::FavouritesList:
+            return &favourites;
+        case QueryTarget::HistoryList:
+            return &history;
+        case QueryTarget::None:
+        case QueryTarget::StatusView:
+            break;
+    }
+    return nullptr;
 }
 
 void KeepTextSorted(std::vector<StatusPlayer>& players, const ListSort& sort) {

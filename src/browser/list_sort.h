@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "browser/query_target.h"
 #include "browser/server_status.h"
 #include "browser/status_views.h"
 
@@ -48,10 +49,24 @@ void NumericSort(std::vector<StatusPlayer>& players, ListSort& sort, std::size_t
 void TextSort(std::vector<BrowserRow>& rows, ListSort& sort, std::size_t column);
 void TextSort(std::vector<StatusPlayer>& players, ListSort& sort, std::size_t column);
 
-// After rows were added: a list whose text sort is on orders its rows again by the stored column
-// and direction; otherwise nothing changes.
-void KeepTextSorted(std::vector<BrowserRow>& rows, const ListSort& sort);
+// A list's last row was just added to rows kept in order: when the list's text sort is on, the
+// row moves to its place by the stored column and direction, after the rows of equal text.
+// Returns the row's index.
+std::size_t PlaceAddedRow(std::vector<BrowserRow>& rows, const ListSort& sort);
+// New players in a table whose text sort is on are ordered by the stored column and direction;
+// otherwise they keep the order they came in.
 void KeepTextSorted(std::vector<StatusPlayer>& players, const ListSort& sort);
+
+// The sort states of the browser's three lists and of the status view's player table.
+struct BrowserSorts {
+    ListSort internet;
+    ListSort favourites;
+    ListSort history;
+    ListSort players;
+
+    // The sort state of the list a target names; nullptr for the status view and for no target.
+    ListSort* ForList(QueryTarget target);
+};
 
 // A click on a header of a browser list: "Ping" sorts by number, every other column by text.
 void ClickBrowserListHeader(std::vector<BrowserRow>& rows, ListSort& sort, std::size_t column);

@@ -52,6 +52,11 @@ void SavedListRefresh::PressRefresh() {
     RefreshSavedList();
 }
 
+void SavedListRefresh::Abandon() {
+    ++m_generation;
+    m_caption = kRefreshCaption;
+}
+
 void SavedListRefresh::RefreshSavedList() {
     const std::uint32_t generation = ++m_generation;
     m_views.ResetTotals();

@@ -43,6 +43,9 @@ public:
     // Reads the file and queries its servers; also what a removed favourite asks for. A refresh
     // that is still running gives way to this one.
     void RefreshSavedList();
+    // The program is closing: a running refresh ends at its next check, sends nothing more, sorts
+    // nothing and tells nothing.
+    void Abandon();
 
     // Called whenever the caption, the list or the labels change, so the page can show them.
     std::function<void()> changed;

@@ -89,19 +89,49 @@ bool SaveServerList(const ServerList& list, const fs::path& file) {
     return ReplaceFileAtomically(file, text);
 }
 
+namespace {
+
+// The host and the port of an address: the texts before its first ":" and between its first and
+// second ":" (empty when it has no ":").
+void SplitAddress(std::string_view address, std::string& host, std::string& port) {
+    const std::size_t colon = address.find(':');
+    host = address.substr(0, colon);
+    if (colon == std::string_view::npos) {
+        port.clear();
+    } else {
+        const std::string_view rest = address.substr(colon + 1);
+        port = rest.substr(0, rest.find(':'));
+    }
+}
+
+}  // namespace
+
 void ChooseServer(ServerList& list, std::size_t index) {
     if (index >= list.addresses.size() || !list.names.SelectIndex(static_cast<std::int64_t>(index))) {
         return;
     }
-    const std::string_view address = list.addresses[index];
-    const std::size_t colon = address.find(':');
-    list.ip = address.substr(0, colon);
-    if (colon == std::string_view::npos) {
-        list.port.clear();
-    } else {
-        const std::string_view rest = address.substr(colon + 1);
-        list.port = rest.substr(0, rest.find(':'));
+    SplitAddress(list.addresses[index], list.ip, list.port);
+}
+
+bool RefreshServerStatus(const ServerList& list, StatusView& view, QuerySlots& slots) {
+    if (list.ip.empty() || list.port.empty()) {
+        return false;
     }
+    view.Clear();
+    slots.SendStatusQuery(0, list.ip, list.port, QueryTarget::StatusView);
+    return true;
+}
+
+bool QueryServerOfRow(std::string_view srvip, ServerList& list, StatusView& view, QuerySlots& slots) {
+    std::string host;
+    std::string port;
+    SplitAddress(srvip, host, port);
+    if (host.empty() || port.empty()) {
+        return false;
+    }
+    list.ip = std::move(host);
+    list.port = std::move(port);
+    return RefreshServerStatus(list, view, slots);
 }
 
 bool UpdateServerEntry(ServerList& list, Dialogs& dialogs) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "browser/browser_settings.h"
+#include "browser/query_slots.h"
 #include "browser/status_views.h"
 #include "core/chooser.h"
 #include "platform/dialogs.h"
@@ -51,6 +52,15 @@ bool SaveServerList(const ServerList& list, const std::filesystem::path& file);
 
 // A choice in the chooser: the entry's host and port into the two boxes.
 void ChooseServer(ServerList& list, std::size_t index);
+
+// "Refresh Status": empties the status view and asks the server of the two boxes for its status
+// on slot 0; the reply fills the view later. False, and nothing done, when a box is empty.
+bool RefreshServerStatus(const ServerList& list, StatusView& view, QuerySlots& slots);
+
+// A double-click on a browser row: the server its "srvip" text names (address ":" port ":"
+// second port) goes into the two boxes and is asked for its status as by "Refresh Status".
+// False, and nothing done, when the text names no host and port.
+bool QueryServerOfRow(std::string_view srvip, ServerList& list, StatusView& view, QuerySlots& slots);
 
 // "Update": the chosen entry takes the address of the two boxes; without a choice, says so.
 // True when the entry changed.

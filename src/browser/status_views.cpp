@@ -99,6 +99,27 @@ std::string PlayersLabelText(std::int64_t clientTotal, std::int64_t playerLineTo
     return "Players " + std::to_string(clientTotal) + '(' + std::to_string(playerLineTotal) + ')';
 }
 
+const std::string& BrowserRow::Cell(std::size_t column) const {
+    switch (column) {
+        case 0:
+            return passwordMark;
+        case 1:
+            return serverName;
+        case 2:
+            return mapName;
+        case 3:
+            return players;
+        case 4:
+            return gameMode;
+        case 5:
+            return voice;
+        case 6:
+            return ping;
+        default:
+            return srvip;
+    }
+}
+
 std::array<std::string, kBrowserColumnCount> BrowserRow::Cells() const {
     return {passwordMark, serverName, mapName, players, gameMode, voice, ping, srvip};
 }

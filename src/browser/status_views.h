@@ -65,6 +65,8 @@ struct BrowserRow {
     std::string ping;
     std::string srvip;  // address:port:secondPort, the key that finds the server again
 
+    // The text of one column, counted from 0 (the last column for any larger number).
+    const std::string& Cell(std::size_t column) const;
     std::array<std::string, kBrowserColumnCount> Cells() const;
     bool operator==(const BrowserRow&) const = default;
 };

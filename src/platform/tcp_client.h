@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -22,6 +24,15 @@ public:
     virtual TcpState State() = 0;
     // Queues bytes on the stream of a connected client; false when they cannot go.
     virtual bool Send(std::string_view bytes) = 0;
+};
+
+// Creates the master connection, closed, with the handlers of its arriving bytes and of the
+// peer's close.
+class TcpClientFactory {
+public:
+    virtual ~TcpClientFactory() = default;
+    virtual std::unique_ptr<TcpClient> CreateTcpClient(std::function<void(std::string_view bytes)> onData,
+                                                       std::function<void()> onClosed) = 0;
 };
 
 }  // namespace zembrock

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -15,6 +16,7 @@
 #include <QStyleOptionComboBox>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextBlock>
@@ -26,6 +28,7 @@
 #include "app/colour_swatch.h"
 #include "app/qt_ports.h"
 #include "app/tray_icon.h"
+#include "browser/saved_servers.h"
 #include "core/ini_file.h"
 #include "core/program_folder.h"
 #include "core/window_title.h"
@@ -36,6 +39,7 @@
 #include "support/fake_window_system.h"
 #include "support/status_reply_builder.h"
 #include "support/temp_folder.h"
+#include "support/wire_bytes.h"
 
 namespace zembrock {
 namespace {
@@ -80,6 +84,9 @@ protected:
         auto udpSlots = std::make_unique<test::FakeUdpSlotFactory>();
         m_udp = udpSlots.get();
         ports.udpSlots = std::move(udpSlots);
+        auto tcpClients = std::make_unique<test::FakeTcpClientFactory>();
+        m_tcp = tcpClients.get();
+        ports.tcpClients = std::move(tcpClients);
         ports.localAddress = "192.168.1.20";
         ports.hideToTray = true;
         m_app = std::make_unique<Application>(std::move(ports));
@@ -102,6 +109,7 @@ protected:
     test::FakeProcesses* m_processes = nullptr;
     test::FakeWindowSystem* m_windows = nullptr;
     test::FakeUdpSlotFactory* m_udp = nullptr;
+    test::FakeTcpClientFactory* m_tcp = nullptr;
     std::unique_ptr<Application> m_app;
 };
 
@@ -684,6 +692,190 @@ TEST_F(MainWindowTest, AServerListThatCannotBeWrittenIsReportedAndStaysWhole) {
     Window().close();
     EXPECT_EQ(LogLines().filter(QStringLiteral("Could not write serverlist.lst")).size(), 1);
     EXPECT_EQ(test::ReadFile(file), "Alpha,1.2.3.4:28960\r\n");
+}
+
+}  // namespace
+}  // namespace zembrock
+
+namespace zembrock {
+namespace {
+
+// The server list tab over fake sockets: the servers below answer every status query that
+// reaches them, from a timer that runs while the refreshes pump events.
+class ServerListPageTest : public MainWindowTest {
+protected:
+    struct FakeServer {
+        std::string host;
+        std::string reply;
+    };
+
+    void TearDown() override { m_answering.stop(); }
+
+    // Every open endpoint whose query went to one of the servers gets that server's reply.
+    void AnswerQueries(std::vector<FakeServer> servers) {
+        m_answering.setInterval(0);
+        QObject::connect(&m_answering, &QTimer::timeout, [this, servers] {
+            for (std::size_t i = 0; i < m_udp->records.size(); ++i) {
+                const test::FakeUdpRecord& record = *m_udp->records[i];
+                for (const FakeServer& server : servers) {
+                    if (record.open && !record.sent.empty() && record.host == server.host) {
+                        m_udp->Deliver(i, server.reply);
+                    }
+                }
+            }
+        });
+        m_answering.start();
+    }
+
+    static QStringList Column(const QTableView* view, int column) {
+        QStringList cells;
+        for (int row = 0; row < view->model()->rowCount(); ++row) {
+            cells << view->model()->index(row, column).data().toString();
+        }
+        return cells;
+    }
+
+    void ShowList(int index) {
+        auto* upper = Find<QTabWidget>("tabsUpper");
+        upper->setCurrentWidget(Find<QWidget>("pageServerList"));
+        Find<QTabWidget>("tabsServerList")->setCurrentIndex(index);
+    }
+
+    static void SelectRow(QTableView* view, int row) {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          view->visualRect(view->model()->index(row, 1)).center());
+    }
+
+    QTimer m_answering;
+};
+
+const std::string kAlphaReply = test::StatusReplyBytes(
+    {3, 12, {1, 2, 3, 4}, 27017, 27016},
+    test::ReplyStrings(
+        "mp_dome", "^1Alpha",
+        "\\g_gametype\\war\\pswrd\\1\n5 40 \"Ann\"\n9 75 \"Bob\"\n1 9 \"Bot\"\n0 20 \"Cy\"\n"));
+const std::string kBravoReply =
+    test::StatusReplyBytes({1, 8, {5, 6, 7, 8}, 28960, 28959},
+                           test::ReplyStrings("mp_bog", "Bravo", "\\g_gametype\\dom\n2 60 \"Dee\"\n"));
+
+TEST_F(ServerListPageTest, FavouritesFillTheirListSortByHeaderAndADoubleClickShowsTheServer) {
+    std::filesystem::create_directories(m_folder.Path() / kClientDataFolder);
+    test::WriteFile(SavedServersPath(m_folder.Path(), SavedList::Favourites),
+                    EncodeSavedServers({{{1, 2, 3, 4}, 27017}, {{5, 6, 7, 8}, 28960}}));
+    ASSERT_EQ(Start(), StartupOutcome::Running);
+    EXPECT_EQ(Find<QLabel>("lblPlayers")->text(), QStringLiteral("Players 0 (0)"));
+    EXPECT_EQ(Find<QLabel>("lblServers")->text(), QStringLiteral("Servers 0 (0)"));
+    auto* tabs = Find<QTabWidget>("tabsServerList");
+    ASSERT_EQ(tabs->count(), 3);
+    EXPECT_EQ(tabs->tabText(0), QStringLiteral("INTERNET           "));
+    EXPECT_EQ(tabs->tabText(1), QStringLiteral("FAVORITES          "));
+    EXPECT_EQ(tabs->tabText(2), QStringLiteral("HISTORY            "));
+    ShowList(1);
+
+    AnswerQueries({{"1.2.3.4", kAlphaReply}, {"5.6.7.8", kBravoReply}});
+    auto* refresh = Find<QPushButton>("cmdRefreshList_0");
+    QTest::mouseClick(refresh, Qt::LeftButton);
+    m_answering.stop();
+
+    auto* list = Find<QTableView>("lvwFavorites");
+    EXPECT_EQ(refresh->text(), QStringLiteral("Refresh"));
+    EXPECT_EQ(Column(list, 1), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Bravo")}));
+    EXPECT_EQ(Column(list, 0), (QStringList{QStringLiteral("X"), QString()}));
+    EXPECT_EQ(Column(list, 7),
+              (QStringList{QStringLiteral("1.2.3.4:27017:27016"), QStringLiteral("5.6.7.8:28960:28959")}));
+    EXPECT_TRUE(list->isColumnHidden(7));
+    EXPECT_EQ(Find<QLabel>("lblPlayers")->text(), QStringLiteral("Players 4(5)"));
+    EXPECT_EQ(Find<QLabel>("lblServers")->text(), QStringLiteral("Servers 2(2) Online: 2"));
+
+    // "Server Name" sorts by text, descending at its first click; the selection stays on its server.
+    SelectRow(list, 0);
+    QTest::mouseClick(list->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                      QPoint(list->horizontalHeader()->sectionViewportPosition(1) + 5, 5));
+    EXPECT_EQ(Column(list, 1), (QStringList{QStringLiteral("Bravo"), QStringLiteral("Alpha")}));
+    const QModelIndexList selected = list->selectionModel()->selectedRows();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected.front().row(), 1);
+
+    const std::size_t sendsBefore = m_udp->sends.size();
+    const QPoint alpha = list->visualRect(list->model()->index(1, 1)).center();
+    // A view takes a double-click on the row its button last went down on.
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, alpha);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, alpha);
+    EXPECT_EQ(Find<QTabWidget>("tabsUpper")->currentWidget(), Find<QWidget>("pageServerStatus"));
+    EXPECT_EQ(Find<QLineEdit>("txtsServerIp")->text(), QStringLiteral("1.2.3.4"));
+    EXPECT_EQ(Find<QLineEdit>("txtsServerPort")->text(), QStringLiteral("27017"));
+    ASSERT_EQ(m_udp->sends.size(), sendsBefore + 1);
+    EXPECT_EQ(m_udp->sends.back().slot, 0U);
+    EXPECT_EQ(m_udp->sends.back().host, "1.2.3.4");
+
+    m_udp->Deliver(0, kAlphaReply);
+    auto* status = Find<QTableWidget>("lvwServerStatus");
+    ASSERT_EQ(status->rowCount(), 16);
+    EXPECT_EQ(status->item(2, 1)->text(), QStringLiteral("^1Alpha"));
+    auto* players = Find<QTableWidget>("lvwStatusPlayers");
+    ASSERT_EQ(players->rowCount(), 4);
+    EXPECT_EQ(Find<QLabel>("lvlClientStatus")->text(), QStringLiteral("3/12 [1]"));
+
+    // The player table's "Ping" header orders by number.
+    QTest::mouseClick(players->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                      QPoint(players->horizontalHeader()->sectionViewportPosition(2) + 5, 5));
+    QStringList pings;
+    for (int row = 0; row < players->rowCount(); ++row) {
+        pings << players->item(row, 2)->text();
+    }
+    EXPECT_EQ(pings, (QStringList{QStringLiteral("9"), QStringLiteral("20"), QStringLiteral("40"),
+                                  QStringLiteral("75")}));
+}
+
+TEST_F(ServerListPageTest, InternetRowsGoToTheFavouritesAndComeOutAgain) {
+    test::WriteFile(m_folder.Path() / kBrowserSettingsFileName, "[Browser]\r\nMasterServer=master.test\r\n");
+    std::filesystem::create_directories(m_folder.Path() / kClientDataFolder);
+    const std::filesystem::path favourites = SavedServersPath(m_folder.Path(), SavedList::Favourites);
+    test::WriteFile(favourites, EncodeSavedServers({}));
+    ASSERT_EQ(Start(), StartupOutcome::Running);
+    m_dialogs->messages.clear();
+    ShowList(0);
+    ASSERT_EQ(m_tcp->clients.size(), 1U);
+    m_tcp->clients[0]->states = {TcpState::Connected};
+
+    auto* refresh = Find<QPushButton>("cmdServerList");
+    QTest::mouseClick(refresh, Qt::LeftButton);
+    ASSERT_EQ(m_tcp->clients[0]->sent.size(), 1U);
+    EXPECT_EQ(m_tcp->clients[0]->connects.at(0).first, "master.test");
+    EXPECT_EQ(refresh->text(), QStringLiteral("Cancel Refresh"));
+
+    AnswerQueries({{"1.2.3.4", kAlphaReply}, {"5.6.7.8", kBravoReply}});
+    m_tcp->dataHandler(test::CountBytes(2) +
+                       std::string("\x04\x03\x02\x01\x89\x69\x08\x07\x06\x05\x20\x71", 12));
+    m_answering.stop();
+    EXPECT_EQ(refresh->text(), QStringLiteral("Refresh"));
+    auto* internet = Find<QTableView>("lvwInternet");
+    ASSERT_EQ(internet->model()->rowCount(), 2);
+
+    // No row chosen: nothing happens.
+    QTest::mouseClick(Find<QPushButton>("cmdAddtoFav"), Qt::LeftButton);
+    ASSERT_TRUE(m_dialogs->messages.empty()) << m_dialogs->messages[0].text;
+    const auto bravo = static_cast<int>(Column(internet, 1).indexOf(QStringLiteral("Bravo")));
+    SelectRow(internet, bravo);
+    QTest::mouseClick(Find<QPushButton>("cmdAddtoFav"), Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>("cmdAddtoFav"), Qt::LeftButton);
+    ASSERT_EQ(m_dialogs->messages.size(), 2U);
+    EXPECT_EQ(m_dialogs->messages[0].text, "Successfully added to favorite.");
+    EXPECT_EQ(m_dialogs->messages[1].text, "Server already exist.");
+    EXPECT_EQ(test::ReadFile(favourites), EncodeSavedServers({{{5, 6, 7, 8}, 28960}}));
+
+    ShowList(1);
+    AnswerQueries({{"5.6.7.8", kBravoReply}});
+    QTest::mouseClick(Find<QPushButton>("cmdRefreshList_0"), Qt::LeftButton);
+    auto* list = Find<QTableView>("lvwFavorites");
+    ASSERT_EQ(Column(list, 1), QStringList{QStringLiteral("Bravo")});
+    SelectRow(list, 0);
+    QTest::mouseClick(Find<QPushButton>("cmdRemoveFav"), Qt::LeftButton);
+    m_answering.stop();
+    ASSERT_EQ(m_dialogs->messages.size(), 3U);
+    EXPECT_EQ(m_dialogs->messages[2].text, "Server removed.");
+    EXPECT_EQ(test::ReadFile(favourites), EncodeSavedServers({}));
+    EXPECT_EQ(list->model()->rowCount(), 0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -79,6 +80,23 @@ public:
     std::vector<std::string> sent;
     int closes = 0;
     int stateCalls = 0;
+};
+
+// Creates fake master connections and keeps them, with their handlers, for the test to drive.
+class FakeTcpClientFactory final : public TcpClientFactory {
+public:
+    std::unique_ptr<TcpClient> CreateTcpClient(std::function<void(std::string_view bytes)> onData,
+                                               std::function<void()> onClosed) override {
+        auto client = std::make_unique<FakeTcpClient>();
+        clients.push_back(client.get());
+        dataHandler = std::move(onData);
+        closedHandler = std::move(onClosed);
+        return client;
+    }
+
+    std::vector<FakeTcpClient*> clients;
+    std::function<void(std::string_view bytes)> dataHandler;
+    std::function<void()> closedHandler;
 };
 
 }  // namespace zembrock::test

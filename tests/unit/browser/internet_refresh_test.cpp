@@ -123,6 +123,41 @@ TEST_F(InternetRefreshTest, RefusedConnectionSendsNothingAndLeavesTheButtonUsabl
     EXPECT_TRUE(udp.sends.empty());
 }
 
+TEST_F(InternetRefreshTest, WithoutAMasterTheRefreshSaysWhereToSetOne) {
+    refresh.SetMaster("", kMasterServerPort);
+    refresh.RefreshInternetList();
+    EXPECT_TRUE(master.connects.empty());
+    ASSERT_EQ(dialogs.messages.size(), 1U);
+    EXPECT_EQ(dialogs.messages[0].title, "Error retrieving list.");
+    EXPECT_NE(dialogs.messages[0].text.find("browser.ini"), std::string::npos);
+    EXPECT_EQ(refresh.Caption(), "Refresh");
+}
+
+TEST_F(InternetRefreshTest, AbandonedAtCloseStopsConnectingAndQueryingWithoutAWord) {
+    master.states = {TcpState::Connecting};
+    onPass = [&] { refresh.Abandon(); };
+    refresh.RefreshInternetList();
+    EXPECT_EQ(master.stateCalls, 1);
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(refresh.Caption(), "Refresh");
+
+    onPass = nullptr;
+    master.states = {TcpState::Connected};
+    refresh.RefreshInternetList();
+    onPass = [&] {
+        if (udp.sends.size() == 3) {
+            refresh.Abandon();
+        }
+    };
+    refresh.HandleMasterReply(ListOf(900, 900));
+    EXPECT_EQ(udp.sends.size(), 3U);
+    EXPECT_EQ(refresh.Caption(), "Refresh");
+    EXPECT_TRUE(dialogs.messages.empty());
+    // More data from the master starts nothing.
+    refresh.HandleMasterReply(ListOf(1, 1));
+    EXPECT_EQ(udp.sends.size(), 3U);
+}
+
 TEST_F(InternetRefreshTest, TwoServersQueriedFromTheirOwnSlotsAndSortedByPing) {
     master.states = {TcpState::Connected};
     refresh.RefreshInternetList();

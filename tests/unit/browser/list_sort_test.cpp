@@ -150,13 +150,23 @@ TEST(ListSortTest, RowsAddedToATextSortedListTakeTheirPlace) {
     ListSort sort;
     ClickBrowserListHeader(rows, sort, 2);  // descending by name
     rows.push_back(Row("Echo", "mp_dome", "1"));
-    KeepTextSorted(rows, sort);
-    EXPECT_EQ(Names(rows), (Texts{"Echo", "delta", "charlie", "Bravo", "alpha"}));
+    EXPECT_EQ(PlaceAddedRow(rows, sort), 0U);
+    rows.push_back(Row("CHARLIE", "mp_dome", "1"));  // after the row of equal text
+    EXPECT_EQ(PlaceAddedRow(rows, sort), 3U);
+    rows.push_back(Row("aardvark", "mp_dome", "1"));
+    EXPECT_EQ(PlaceAddedRow(rows, sort), 6U);
+    EXPECT_EQ(Names(rows), (Texts{"Echo", "delta", "charlie", "CHARLIE", "Bravo", "alpha", "aardvark"}));
 
+    ClickBrowserListHeader(rows, sort, 3);  // ascending by map
+    rows.push_back(Row("foxtrot", "mp_bog", "5"));
+    EXPECT_EQ(PlaceAddedRow(rows, sort), 1U);
+    EXPECT_EQ(rows.at(1).serverName, "foxtrot");
+
+    // With the numeric sort last, rows stay where they were added.
     ClickBrowserListHeader(rows, sort, kPingColumn);
     rows.push_back(Row("able", "mp_dome", "0"));
-    KeepTextSorted(rows, sort);
-    EXPECT_EQ(Names(rows), (Texts{"Echo", "delta", "Bravo", "alpha", "charlie", "able"}));
+    EXPECT_EQ(PlaceAddedRow(rows, sort), rows.size() - 1);
+    EXPECT_EQ(rows.back().serverName, "able");
 }
 
 TEST(ListSortTest, TenThousandRowsSortBothWays) {

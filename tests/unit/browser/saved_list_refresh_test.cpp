@@ -263,6 +263,20 @@ TEST_F(SavedListRefreshTest, PressWhileQueryingEndsTheWalkAtTheBatchWait) {
     EXPECT_EQ(udp.sends[800].slot, 0U);
 }
 
+TEST_F(SavedListRefreshTest, AbandonedAtCloseSendsNothingMoreAndReportsNothing) {
+    // A damaged file would be reported at the end of a refresh that ran to its end.
+    WriteList(SavedList::History, FileOf(900, 500));
+    onPass = [&] {
+        if (udp.sends.size() == 3) {
+            history.Abandon();
+        }
+    };
+    history.PressRefresh();
+    EXPECT_EQ(udp.sends.size(), 3U);
+    EXPECT_EQ(history.Caption(), "Refresh");
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
 TEST_F(SavedListRefreshTest, NewRefreshOfTheSameListTakesOverWithoutDoubleRows) {
     WriteList(SavedList::Favourites, FileOf(3, 3));
     for (std::uint32_t n = 0; n < 3; ++n) {

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "support/fake_clock.h"
 #include "support/fake_dialogs.h"
+#include "support/fake_network.h"
 #include "support/temp_folder.h"
 
 namespace zembrock {
@@ -286,6 +288,50 @@ TEST_F(ServerListTest, DeleteAsksAndRemovesTheChosenEntryOnYes) {
     EXPECT_FALSE(DeleteServerEntry(m_list, m_dialogs));
     EXPECT_EQ(m_dialogs.fake.questions.size(), 2U);
     EXPECT_EQ(m_list.names.entries.size(), 2U);
+}
+
+// A double-click asks the row's server on slot 0 for the status view, or does nothing at all.
+TEST(ServerOfRowTest, RowsServerGoesIntoTheBoxesAndIsAskedOnSlotZero) {
+    struct Case {
+        const char* srvip;
+        bool asked;
+        const char* host;
+        const char* port;
+    };
+    const Case cases[] = {
+        {"1.2.3.4:27017:27016", true, "1.2.3.4", "27017"},
+        {"10.0.0.1:28960", true, "10.0.0.1", "28960"},
+        {"", false, "old.host", "1"},
+        {"1.2.3.4", false, "old.host", "1"},
+        {":27017:1", false, "old.host", "1"},
+    };
+    for (const Case& c : cases) {
+        test::FakeClock clock;
+        test::FakeUdpSlotFactory udp;
+        QuerySlots slots(udp, clock, [](QueryTarget, const ServerStatus&) {});
+        ServerList list;
+        list.ip = "old.host";
+        list.port = "1";
+        StatusView view;
+        view.rows = {{"Ping:", "20"}};
+        view.clientStatus = "5/18 [2]";
+
+        EXPECT_EQ(QueryServerOfRow(c.srvip, list, view, slots), c.asked) << c.srvip;
+        EXPECT_EQ(list.ip, c.host) << c.srvip;
+        EXPECT_EQ(list.port, c.port) << c.srvip;
+        if (c.asked) {
+            EXPECT_TRUE(view.rows.empty());
+            EXPECT_EQ(view.clientStatus, "0/0 [0]");
+            ASSERT_EQ(udp.sends.size(), 1U) << c.srvip;
+            EXPECT_EQ(udp.sends[0].slot, 0U);
+            EXPECT_EQ(udp.sends[0].host, c.host);
+            EXPECT_EQ(std::to_string(udp.sends[0].port), c.port);
+            EXPECT_EQ(slots.OutstandingTarget(0), QueryTarget::StatusView);
+        } else {
+            EXPECT_EQ(view.rows.size(), 1U) << c.srvip;
+            EXPECT_TRUE(udp.sends.empty()) << c.srvip;
+        }
+    }
 }
 
 TEST(ServerListKeysTest, TheBoxesKeepDigitsTheirSeparatorAndEditKeys) {

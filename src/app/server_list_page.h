@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QWidget>
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "browser/internet_refresh.h"
+#include "browser/list_sort.h"
+#include "browser/query_slots.h"
+#include "browser/saved_list_refresh.h"
+#include "browser/server_list.h"
+#include "browser/status_views.h"
+#include "platform/dialogs.h"
+
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class QTableView;
+
+namespace zembrock {
+
+class BrowserListModel;
+
+// The "Server List" page: the players and servers labels over the INTERNET, FAVORITES and HISTORY
+// tabs, each with its list of servers and its buttons. The refreshes fill the lists; this page
+// shows them, orders them by header clicks, adds and removes favourites, and on a double-click
+// asks for the status of the row's server and hands over to the server status tab.
+class ServerListPage : public QWidget {
+    Q_OBJECT
+
+public:
+    struct Models {
+        BrowserViews& views;
+        BrowserSorts& sorts;
+        InternetRefresh& internet;
+        SavedListRefresh& favourites;
+        SavedListRefresh& history;
+        ServerList& serverList;
+        QuerySlots& querySlots;
+        Dialogs& dialogs;
+        std::filesystem::path programFolder;     // holds the client's dw/Favorities.slist
+        std::function<void()> showServerStatus;  // brings the server status tab to the front
+    };
+
+    explicit ServerListPage(Models models, QWidget* parent = nullptr);
+
+    // Shows the labels, the buttons' captions and every list again.
+    void Render();
+    // A reply added a row to the list of `target`: it takes its place in the list's order.
+    void RowAdded(QueryTarget target);
+
+private:
+    struct ListTab {
+        QueryTarget target;
+        std::vector<BrowserRow>* rows;
+        ListSort* sort;
+        QTableView* view;
+        BrowserListModel* model;
+        std::string selectedKey;  // the "srvip" of the selected row, so a reorder keeps it selected
+    };
+
+    QWidget* MakeListTab(ListTab& tab, const char* viewName, std::initializer_list<QPushButton*> buttons);
+    void ClickHeader(ListTab& tab, int section);
+    void DoubleClickRow(const ListTab& tab, int row);
+    void SyncList(ListTab& tab);
+    void KeepSelection(ListTab& tab);
+    std::string SelectedServer(const ListTab& tab) const;
+    void RenderLabels();
+
+    Models m_models;
+    QLabel* m_lblPlayers;
+    QLabel* m_lblServers;
+    QTabWidget* m_tabs;
+    QPushButton* m_cmdServerList;
+    QPushButton* m_cmdAddtoFav;
+    QPushButton* m_cmdRefreshFavourites;
+    QPushButton* m_cmdRemoveFav;
+    QPushButton* m_cmdRefreshHistory;
+    std::array<ListTab, 3> m_lists;
+};
+
+}  // namespace zembrock
