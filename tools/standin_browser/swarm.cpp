@@ -158,31 +158,12 @@ std::string Header(const SwarmServer& server, std::uint64_t noiseSeed) {
     for (char& byte : header) {
         byte = static_cast<char>(noise.Below(256));
     }
-    header[kReplyClientsOffset] = static_cast<char>(server.clients);
-    header[kReplyMaxClientsOffset] = static_cast<char>(server.maxClients);
+    WriteReplyHeader(header, {server.clients, server.maxClients, server.endpoint.address,
+                              server.endpoint.port, server.secondPort});
     for (std::size_t i = 0; i < 4; ++i) {
         header[kReplyOtherAddressOffset + 3 - i] = static_cast<char>(server.endpoint.address.at(i));
-        header[kReplyAddressOffset + 3 - i] = static_cast<char>(server.endpoint.address.at(i));
     }
-    header[kReplySecondPortOffset] = static_cast<char>(server.secondPort & 0xFFU);
-    header[kReplySecondPortOffset + 1] = static_cast<char>(server.secondPort >> 8U);
-    header[kReplyPortOffset] = static_cast<char>(server.endpoint.port & 0xFFU);
-    header[kReplyPortOffset + 1] = static_cast<char>(server.endpoint.port >> 8U);
     return header;
-}
-
-// The header, the strings each ended by one 00 byte (the last one's being the datagram's last
-// byte), and 00 bytes up to the smallest size a client reads.
-std::string Assemble(const std::string& header, const std::vector<std::string>& strings) {
-    std::string bytes = header;
-    for (const std::string& text : strings) {
-        bytes += text;
-        bytes += '\0';
-    }
-    if (bytes.size() < kReplyMinSize) {
-        bytes.append(kReplyMinSize - bytes.size(), '\0');
-    }
-    return bytes;
 }
 
 std::size_t AssembledSize(const std::string& header, const std::vector<std::string>& strings) {
@@ -429,7 +410,7 @@ std::string StatusReply(SwarmServer server, std::size_t hostileIndex) {
         const std::size_t missing = kLargestDatagram - size;
         text.insert(text.size() - 2, missing, 'x');  // inside the last name's quotes
     }
-    std::string reply = Assemble(header, strings);
+    std::string reply = AssembleStatusReply(header, strings);
     if (hostile && fault == Hostility::Short) {
         static constexpr std::array<std::size_t, 4> kLengths = {kReplyMinSize - 1, kReplyStringsOffset, 15,
                                                                 0};

@@ -7,22 +7,17 @@
 #include <string_view>
 #include <vector>
 
+#include "status_reply/status_reply_bytes.h"
+
 namespace zembrock::standin {
 
 // The 15 bytes a game server answers: "LOOP", 02, "getstatus", 00.
 inline constexpr std::string_view kStatusQuery{"LOOP\x02getstatus\0", 15};
 // The 8 bytes a master server answers with its list: "EKOC", 7F 01 04 01.
 inline constexpr std::string_view kListRequest{"EKOC\x7F\x01\x04\x01", 8};
-// Offsets of the status reply's header fields and the start of its strings.
-inline constexpr std::size_t kReplyClientsOffset = 8;
-inline constexpr std::size_t kReplyMaxClientsOffset = 12;
+// Where a reply repeats the server's address, which no client reads (status_reply_bytes.h has
+// the fields a client reads).
 inline constexpr std::size_t kReplyOtherAddressOffset = 33;
-inline constexpr std::size_t kReplyAddressOffset = 37;
-inline constexpr std::size_t kReplySecondPortOffset = 41;
-inline constexpr std::size_t kReplyPortOffset = 43;
-inline constexpr std::size_t kReplyStringsOffset = 82;
-// A reply shorter than this is not read by the client.
-inline constexpr std::size_t kReplyMinSize = 151;
 // The largest UDP payload over IPv4: 65535 less the IP and UDP headers.
 inline constexpr std::size_t kLargestDatagram = 65507;
 

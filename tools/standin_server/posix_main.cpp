@@ -1,7 +1,9 @@
 // The stand-in dedicated server on Linux: a console program that behaves, as far as the control
 // panel can tell, like the game's dedicated server. It opens the server's console window through
-// the platform's window host, executes the lines typed into it, and can be told to hang or crash.
+// the platform's window host, executes the lines typed into it, answers status queries on its
+// query port, and can be told to hang or crash.
 
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -19,6 +21,7 @@
 #include "platform/posix/window_protocol.h"
 #include "standin_server/standin_console.h"
 #include "standin_server/standin_options.h"
+#include "standin_server/status_responder.h"
 
 namespace {
 
@@ -28,6 +31,22 @@ volatile std::sig_atomic_t g_stopRequested = 0;
 
 extern "C" void RequestStop(int /*signal*/) {
     g_stopRequested = 1;
+}
+
+// SIGIO only has to interrupt the wait of the loop, which then answers the query.
+extern "C" void IgnoreWakeUp(int /*signal*/) {}
+
+// The window host waits on its own descriptors: a datagram on the query socket raises SIGIO,
+// which ends that wait early, so that a query is answered at once however long the wait.
+void WakeOnDatagrams(int socket) {
+    struct sigaction action {};
+    action.sa_handler = IgnoreWakeUp;
+    action.sa_flags = SA_RESTART;  // poll is interrupted all the same; writes carry on
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGIO, &action, nullptr);
+    fcntl(socket, F_SETOWN, getpid());
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg,hicpp-signed-bitwise): fcntl's flags
+    fcntl(socket, F_SETFL, fcntl(socket, F_GETFL) | O_ASYNC);
 }
 
 }  // namespace
@@ -62,6 +81,10 @@ int Run(const Options& options) {
         server.SetVariable(name, value);
     }
     server.Start(static_cast<std::uint32_t>(getpid()));
+    StatusResponder status(server, QueryEndpointFor(options));
+    if (status.Open()) {
+        WakeOnDatagrams(status.WaitHandle());
+    }
 
     bool hung = false;
     bool quit = false;
@@ -123,11 +146,18 @@ int Run(const Options& options) {
             host->Publish();
             WriteLine(stdout, "Console window opened (handle " + std::to_string(console) + ")");
         }
-        if (host && !hung) {
-            host->ServeOnce(kLoopSliceMs);
-        } else {
-            // Hung, or the window is not open yet: the process lives on but handles nothing.
+        if (hung) {
+            // The process lives on but handles nothing, status queries included.
             poll(nullptr, 0, kLoopSliceMs);
+            continue;
+        }
+        const int wait = status.AnswerWaiting() ? 0 : kLoopSliceMs;
+        if (host) {
+            host->ServeOnce(wait);
+        } else {
+            // The window is not open yet: only the status queries are answered.
+            pollfd query{status.WaitHandle(), POLLIN, 0};
+            poll(&query, 1, wait);
         }
     }
     WriteLine(stdout, "Server stopped");

@@ -170,7 +170,14 @@ StandinConsole::StandinConsole(std::vector<SimulatedPlayer> players, std::string
              {"sv_floodProtect", "1"},
              {"g_gametype", "war"},
              {"mapname", "mp_dome"},
-             {"net_port", "27016"},
+             {"net_port", "27017"},
+             {"shortversion", "1.4.382"},
+             {"sv_voice", "1"},
+             {"sv_allowClientConsole", "0"},
+             {"sv_privateClientsForClients", "0"},
+             {"g_hardcore", "0"},
+             {"scr_team_fftype", "0"},
+             {"scr_game_allowkillcam", "1"},
          }) {
         m_variables[Lower(name)] = value;
     }

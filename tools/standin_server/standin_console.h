@@ -56,9 +56,13 @@ public:
     // The request of the last command, reset by reading it.
     ConsoleRequest TakeRequest();
 
+    // A server variable's value; empty when the server does not know it.
+    std::string Variable(const std::string& name) const;
+    // The clients connected now, in the order of the status table.
+    const std::vector<SimulatedPlayer>& Players() const { return m_players; }
+
 private:
     void Print(const std::string& line) const;
-    std::string Variable(const std::string& name) const;
     void ExecConfig(const std::string& fileName);
     std::string NetworkInterface() const;
     void LoadMap(const std::string& map, const std::string& mode);

@@ -2,7 +2,8 @@
 // control panel can tell, like the game's dedicated server. Its console window is a real window
 // of class "IW5 WinConsole" with two Edit controls, the input line and, next in the window
 // order, the output; the lines typed into the input are executed, and the server can be told
-// to hang (stop handling its window for good) or to crash.
+// to hang (stop handling its window for good) or to crash. It answers status queries on its
+// query port while it handles its window.
 
 #include <windows.h>
 
@@ -19,6 +20,7 @@
 
 #include "standin_server/standin_console.h"
 #include "standin_server/standin_options.h"
+#include "standin_server/status_responder.h"
 
 namespace zembrock::standin {
 namespace {
@@ -57,9 +59,11 @@ std::string ControlText(HWND control) {
     return text;
 }
 
-// Serves the thread's messages for up to timeoutMs; false once the thread was asked to quit.
-bool PumpMessages(DWORD timeoutMs) {
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, timeoutMs, QS_ALLINPUT);
+// Serves the thread's messages for up to timeoutMs, or until `wakeUp` (when not nullptr) is
+// signalled; false once the thread was asked to quit.
+bool PumpMessages(DWORD timeoutMs, HANDLE wakeUp) {
+    MsgWaitForMultipleObjects(wakeUp == nullptr ? 0 : 1, wakeUp == nullptr ? nullptr : &wakeUp, FALSE,
+                              timeoutMs, QS_ALLINPUT);
     MSG message{};
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE) != FALSE) {
         if (message.message == WM_QUIT) {
@@ -103,6 +107,7 @@ private:
 
     const Options& m_options;
     StandinConsole m_server;
+    StatusResponder m_status;
     std::chrono::steady_clock::time_point m_start;
     // Set once the window is complete: what Open does to it until then is not announced.
     HWND m_console = nullptr;
@@ -115,7 +120,8 @@ private:
 WindowedServer::WindowedServer(const Options& options)
     : m_options(options),
       m_server(MakePlayers(options.players, options.extraPlayers), options.publicIp, CurrentFolder(),
-               [this](const std::string& line) { Print(line); }) {
+               [this](const std::string& line) { Print(line); }),
+      m_status(m_server, QueryEndpointFor(options)) {
     for (const auto& [name, value] : options.variables) {
         m_server.SetVariable(name, value);
     }
@@ -123,6 +129,7 @@ WindowedServer::WindowedServer(const Options& options)
 
 void WindowedServer::Run() {
     m_server.Start(static_cast<std::uint32_t>(GetCurrentProcessId()));
+    m_status.Open();
     WNDCLASSEXA windowClass{};
     windowClass.cbSize = sizeof(windowClass);
     windowClass.lpfnWndProc = ConsoleProc;
@@ -140,7 +147,8 @@ void WindowedServer::Run() {
             WriteLine(stdout, kHangingLine);
             Hang();
         }
-        if (!PumpMessages(kLoopSliceMs)) {
+        const DWORD wait = m_status.AnswerWaiting() ? 0 : kLoopSliceMs;
+        if (!PumpMessages(wait, m_status.WaitHandle())) {
             Quit();
         }
     }
