@@ -5,23 +5,20 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <sys/prctl.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <csignal>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "support/standin_browser_process.h"
 #include "support/temp_folder.h"
 
 namespace zembrock::test {
@@ -29,7 +26,6 @@ namespace {
 
 constexpr std::string_view kListRequest{"EKOC\x7F\x01\x04\x01", 8};
 constexpr std::string_view kStatusQuery{"LOOP\x02getstatus\0", 15};
-constexpr int kReadyTimeoutMs = 10'000;
 constexpr int kAnswerTimeoutMs = 3'000;
 // Long enough for a reply of a server without delay to come back many times over.
 constexpr int kSilenceMs = 300;
@@ -70,76 +66,6 @@ bool Readable(int fd, int timeoutMs) {
     pollfd entry{fd, POLLIN, 0};
     return poll(&entry, 1, timeoutMs) > 0;
 }
-
-// The program started with the given options, running until the test ends; its ready line.
-class StandinBrowser {
-public:
-    explicit StandinBrowser(const std::vector<std::string>& options) {
-        std::array<int, 2> output{};
-        if (pipe(output.data()) != 0) {
-            return;
-        }
-        m_pid = fork();
-        if (m_pid == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            dup2(output[1], STDOUT_FILENO);
-            close(output[0]);
-            close(output[1]);
-            std::vector<std::string> arguments{ZEMBROCK_STANDIN_BROWSER};
-            arguments.insert(arguments.end(), options.begin(), options.end());
-            std::vector<char*> argv;
-            for (std::string& argument : arguments) {
-                argv.push_back(argument.data());
-            }
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        close(output[1]);
-        // The ready line, or nothing when the program ends or stays silent.
-        std::string text;
-        while (text.find('\n') == std::string::npos && Readable(output[0], kReadyTimeoutMs)) {
-            std::array<char, 256> buffer{};
-            const ssize_t got = read(output[0], buffer.data(), buffer.size());
-            if (got <= 0) {
-                break;
-            }
-            text.append(buffer.data(), static_cast<std::size_t>(got));
-        }
-        close(output[0]);
-        m_ready = text.substr(0, text.find('\n'));
-    }
-    StandinBrowser(const StandinBrowser&) = delete;
-    StandinBrowser& operator=(const StandinBrowser&) = delete;
-    StandinBrowser(StandinBrowser&&) = delete;
-    StandinBrowser& operator=(StandinBrowser&&) = delete;
-    ~StandinBrowser() {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            int status = 0;
-            waitpid(m_pid, &status, 0);
-        }
-    }
-
-    const std::string& Ready() const { return m_ready; }
-    // The value of "key=" in the ready line.
-    std::string Field(const std::string& key) const {
-        const std::size_t at = m_ready.find(" " + key + "=");
-        if (at == std::string::npos) {
-            return "";
-        }
-        const std::size_t start = at + key.size() + 2;
-        return m_ready.substr(start, m_ready.find(' ', start) - start);
-    }
-    std::uint16_t MasterPort() const {
-        const std::string master = Field("master");
-        return static_cast<std::uint16_t>(std::stoul(master.substr(master.find(':') + 1)));
-    }
-
-private:
-    pid_t m_pid = -1;
-    std::string m_ready;
-};
 
 // Sends the list request and returns what the master sends back: until `expectedBytes` have
 // come and a short while after, or until it closes the connection or the time-out.
@@ -211,32 +137,6 @@ std::vector<std::string> Split(const std::string& text, char separator) {
         }
         start = end + 1;
     }
-}
-
-// One line of the manifest: the endpoint, the behaviour and its key=value fields (the host
-// name, last, may hold blanks).
-struct ManifestEntry {
-    std::string endpoint;
-    std::string behaviour;
-    std::map<std::string, std::string> fields;
-};
-std::vector<ManifestEntry> ReadManifest(const std::filesystem::path& file) {
-    std::vector<ManifestEntry> entries;
-    std::istringstream lines(ReadFile(file));
-    std::string line;
-    while (std::getline(lines, line)) {
-        ManifestEntry entry;
-        const std::size_t name = line.find(" name=");
-        std::istringstream words(line.substr(0, name));
-        words >> entry.endpoint >> entry.behaviour;
-        std::string word;
-        while (words >> word) {
-            entry.fields[word.substr(0, word.find('='))] = word.substr(word.find('=') + 1);
-        }
-        entry.fields["name"] = name == std::string::npos ? "" : line.substr(name + 6);
-        entries.push_back(entry);
-    }
-    return entries;
 }
 
 // A swarm of seven servers, three to an address, two of them silent, at a place of loopback of

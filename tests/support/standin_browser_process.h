@@ -1,0 +1,134 @@
+#pragma once
+
+// The stand-in master server and swarm (tools/standin_browser) run as a child process for the
+// tests that meet it over real sockets, and the manifest it writes of its servers. Linux only;
+// the test target defines ZEMBROCK_STANDIN_BROWSER as the program's path.
+
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <csignal>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/temp_folder.h"
+
+namespace zembrock::test {
+
+// The program started with the given options, running until Stop or the end of the object; its
+// ready line ("ready master=... swarm=... servers=..."), empty when it did not get ready.
+class StandinBrowser {
+public:
+    explicit StandinBrowser(const std::vector<std::string>& options) {
+        std::array<int, 2> output{};
+        if (pipe(output.data()) != 0) {
+            return;
+        }
+        m_pid = fork();
+        if (m_pid == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            dup2(output[1], STDOUT_FILENO);
+            close(output[0]);
+            close(output[1]);
+            std::vector<std::string> arguments{ZEMBROCK_STANDIN_BROWSER};
+            arguments.insert(arguments.end(), options.begin(), options.end());
+            std::vector<char*> argv;
+            for (std::string& argument : arguments) {
+                argv.push_back(argument.data());
+            }
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        close(output[1]);
+        // The ready line, or nothing when the program ends or stays silent.
+        std::string text;
+        while (text.find('\n') == std::string::npos && Readable(output[0])) {
+            std::array<char, 256> buffer{};
+            const ssize_t got = read(output[0], buffer.data(), buffer.size());
+            if (got <= 0) {
+                break;
+            }
+            text.append(buffer.data(), static_cast<std::size_t>(got));
+        }
+        close(output[0]);
+        m_ready = text.substr(0, text.find('\n'));
+    }
+    StandinBrowser(const StandinBrowser&) = delete;
+    StandinBrowser& operator=(const StandinBrowser&) = delete;
+    StandinBrowser(StandinBrowser&&) = delete;
+    StandinBrowser& operator=(StandinBrowser&&) = delete;
+    ~StandinBrowser() { Stop(); }
+
+    // Ends the program (its sockets close with it) and waits for it.
+    void Stop() {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            int status = 0;
+            waitpid(m_pid, &status, 0);
+            m_pid = -1;
+        }
+    }
+
+    const std::string& Ready() const { return m_ready; }
+    // The value of "key=" in the ready line.
+    std::string Field(const std::string& key) const {
+        const std::size_t at = m_ready.find(" " + key + "=");
+        if (at == std::string::npos) {
+            return "";
+        }
+        const std::size_t start = at + key.size() + 2;
+        return m_ready.substr(start, m_ready.find(' ', start) - start);
+    }
+    std::uint16_t MasterPort() const {
+        const std::string master = Field("master");
+        return static_cast<std::uint16_t>(std::stoul(master.substr(master.find(':') + 1)));
+    }
+
+private:
+    static constexpr int kReadyTimeoutMs = 10'000;
+
+    static bool Readable(int fd) {
+        pollfd entry{fd, POLLIN, 0};
+        return poll(&entry, 1, kReadyTimeoutMs) > 0;
+    }
+
+    pid_t m_pid = -1;
+    std::string m_ready;
+};
+
+// One line of the manifest: the endpoint, the behaviour and its key=value fields (the host
+// name, last, may hold blanks).
+struct ManifestEntry {
+    std::string endpoint;
+    std::string behaviour;
+    std::map<std::string, std::string> fields;
+};
+
+inline std::vector<ManifestEntry> ReadManifest(const std::filesystem::path& file) {
+    std::vector<ManifestEntry> entries;
+    std::istringstream lines(ReadFile(file));
+    std::string line;
+    while (std::getline(lines, line)) {
+        ManifestEntry entry;
+        const std::size_t name = line.find(" name=");
+        std::istringstream words(line.substr(0, name));
+        words >> entry.endpoint >> entry.behaviour;
+        std::string word;
+        while (words >> word) {
+            entry.fields[word.substr(0, word.find('='))] = word.substr(word.find('=') + 1);
+        }
+        entry.fields["name"] = name == std::string::npos ? "" : line.substr(name + 6);
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
+}  // namespace zembrock::test
