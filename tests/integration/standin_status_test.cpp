@@ -158,7 +158,7 @@ protected:
             m_port = probe.Port();
         }
         ASSERT_TRUE(m_query.Valid());
-        m_server->fields.serverPort = std::to_string(m_port);
+        m_server->fields.masterPort = std::to_string(m_port);
         m_server->fields.hostName = "^1Night ^7Ops";
         m_server->fields.maxClients = "12";
         m_server->fields.privateClients = "2";
@@ -188,6 +188,7 @@ TEST_F(StandinStatusTest, ReplyTellsTheServersSettingsAndFollowsItsClients) {
     EXPECT_EQ(status->maxClients, 12);
     EXPECT_EQ(status->address, "127.0.0.1");
     EXPECT_EQ(status->port, m_port);
+    EXPECT_EQ(std::to_string(status->secondPort), m_server->fields.serverPort);
     EXPECT_EQ(status->mapName, "mp_lambeth");  // the first map of the rotation
     EXPECT_EQ(status->hostName, "^1Night ^7Ops");
     EXPECT_EQ(status->gameTypeName, "Team Deathmatch");

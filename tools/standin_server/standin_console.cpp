@@ -170,7 +170,7 @@ StandinConsole::StandinConsole(std::vector<SimulatedPlayer> players, std::string
              {"sv_floodProtect", "1"},
              {"g_gametype", "war"},
              {"mapname", "mp_dome"},
-             {"net_port", "27017"},
+             {"net_port", "27016"},
              {"shortversion", "1.4.382"},
              {"sv_voice", "1"},
              {"sv_allowClientConsole", "0"},

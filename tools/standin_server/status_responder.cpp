@@ -74,8 +74,9 @@ std::string Flag(bool on) {
 QueryEndpoint QueryEndpointFor(const Options& options) {
     QueryEndpoint endpoint;
     endpoint.bindIp = CommandLineVariable(options, "net_ip").value_or("");
-    endpoint.reported.port = PortNumber(CommandLineVariable(options, "net_port")).value_or(kDefaultQueryPort);
-    endpoint.reported.secondPort = PortNumber(CommandLineVariable(options, "net_queryPort")).value_or(0);
+    endpoint.reported.port =
+        PortNumber(CommandLineVariable(options, "net_masterServerPort")).value_or(kDefaultQueryPort);
+    endpoint.reported.secondPort = PortNumber(CommandLineVariable(options, "net_port")).value_or(0);
     const std::string& reported = endpoint.bindIp.empty() ? options.publicIp : endpoint.bindIp;
     endpoint.reported.address = Octets(reported).value_or(std::array<std::uint8_t, 4>{});
     return endpoint;

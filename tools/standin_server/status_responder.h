@@ -9,15 +9,15 @@
 
 namespace zembrock::standin {
 
-// The query port when the command line sets no net_port.
+// The query port when the command line sets no net_masterServerPort.
 inline constexpr std::uint16_t kDefaultQueryPort = 27017;
 // How many datagrams one pass reads at most, so that a flood of them never holds up the console.
 inline constexpr int kDatagramsPerPass = 64;
 
-// Where the server answers status queries: net_port (kDefaultQueryPort when it is missing or
-// no port) on the address net_ip, or on every interface without one. The replies report
-// net_ip's address, or the public address when the server listens on every interface, and
-// net_queryPort as the second port.
+// Where the server answers status queries: net_masterServerPort, the profile's "Master Port"
+// (kDefaultQueryPort when it is missing or no port), on the address net_ip, or on every interface
+// without one. The replies report net_ip's address, or the public address when the server
+// listens on every interface, and the game port net_port as the second port.
 struct QueryEndpoint {
     std::string bindIp;  // empty: every interface
     ReplyHeader reported;
