@@ -100,9 +100,17 @@ void InternetRefresh::HandleMasterReply(std::string_view bytes) {
 }
 
 void InternetRefresh::HandleMasterClosed() {
-    if (m_awaitingList) {
-        TakeList();
+    if (!m_awaitingList) {
+        return;
     }
+    if (m_list.Empty()) {
+        m_awaitingList = false;
+        SetCaption(kRefreshCaption);
+        m_dialogs.ShowMessage(std::string(kListErrorTitle), std::string(kListNotSentText),
+                              DialogIcon::Information);
+        return;
+    }
+    TakeList();
 }
 
 void InternetRefresh::Abandon() {

@@ -28,6 +28,8 @@ inline constexpr std::string_view kListTimeOutText =
     "TimeOut server doesn't respond, please try again later.";
 inline constexpr std::string_view kListRefusedText =
     "The master server refused the connection or cannot be reached, please try again later.";
+inline constexpr std::string_view kListNotSentText =
+    "The master server closed the connection without sending its list, please try again later.";
 
 // The internet list's refresh: the connection to the master server, its list, and the status
 // queries to the listed servers in batches. The caption of the refresh button (cmdServerList)
@@ -58,7 +60,8 @@ public:
     void RefreshInternetList();
     // Bytes that arrived from the master. Once the list is whole its servers are queried.
     void HandleMasterReply(std::string_view bytes);
-    // The master closed the connection: a list still short of its count is taken as it stands.
+    // The master closed the connection: a list still short of its count is taken as it stands;
+    // a master that sent nothing at all is reported.
     void HandleMasterClosed();
     // The program is closing: a running refresh ends at its next check, sends nothing more, sorts
     // nothing and tells nothing.

@@ -29,6 +29,8 @@ public:
     // The next piece of the stream; ignored once the list is complete.
     void Append(std::string_view piece);
 
+    // True before the first byte of the list.
+    bool Empty() const { return m_bytes.empty(); }
     // The announced count, once its 4 bytes arrived.
     std::optional<std::uint32_t> Count() const;
     // True when every announced record arrived (or the most that are taken).

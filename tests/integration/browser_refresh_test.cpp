@@ -540,11 +540,15 @@ TEST_P(NoListTest, NothingIsAskedAndTheNextPressRefreshes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Masters, NoListTest,
-    testing::Values(NoListCase{"ClosesWithoutAnswering", true, {}},
-                    NoListCase{"RefusesTheConnection",
-                               false,
-                               {"The master server refused the connection or cannot be reached, please try "
-                                "again later."}}),
+    testing::Values(
+        NoListCase{"ClosesWithoutAnswering",
+                   true,
+                   {"The master server closed the connection without sending its list, please try "
+                    "again later."}},
+        NoListCase{"RefusesTheConnection",
+                   false,
+                   {"The master server refused the connection or cannot be reached, please try "
+                    "again later."}}),
     [](const testing::TestParamInfo<NoListCase>& row) { return std::string(row.param.name); });
 
 class SavedListsTest : public BrowserRefreshTest {

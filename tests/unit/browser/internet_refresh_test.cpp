@@ -277,6 +277,7 @@ struct ShapeCase {
     bool closed;  // the master closes the connection after the pieces
     std::vector<std::string> queried;
     std::int64_t serverTotal;
+    std::vector<std::string> messages = {};
 };
 
 class MasterReplyShapeTest : public InternetRefreshTest, public testing::WithParamInterface<ShapeCase> {};
@@ -297,6 +298,11 @@ TEST_P(MasterReplyShapeTest, EveryWholeRecordIsQueriedOnce) {
     EXPECT_EQ(queried, GetParam().queried);
     EXPECT_EQ(refresh.ServerTotal(), GetParam().serverTotal);
     EXPECT_EQ(refresh.Caption(), "Refresh");
+    std::vector<std::string> messages;
+    for (const auto& message : dialogs.messages) {
+        messages.push_back(message.text);
+    }
+    EXPECT_EQ(messages, GetParam().messages);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -315,7 +321,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // A second list after the first is complete is no new list.
                     ShapeCase{"SecondListIgnored", {ListOf(1, 1), ListOf(2, 2)}, true, {ServerName(0)}, 1},
                     ShapeCase{"ShorterThanTheCount", {std::string("\x01\x00", 2)}, true, {}, 0},
-                    ShapeCase{"NothingBeforeTheClose", {}, true, {}, 0},
+                    ShapeCase{"NothingBeforeTheClose", {}, true, {}, 0, {std::string(kListNotSentText)}},
                     ShapeCase{"EmptyList", {CountBytes(0)}, false, {}, 0}),
     [](const testing::TestParamInfo<ShapeCase>& row) { return std::string(row.param.name); });
 
