@@ -2,6 +2,7 @@
 
 #include <QHostInfo>
 #include <QNetworkDatagram>
+#include <QNetworkProxy>
 
 #include "app/ansi_text.h"
 
@@ -33,6 +34,9 @@ QHostAddress ResolveIPv4(const std::string& host) {
 }  // namespace
 
 QtUdpSlot::QtUdpSlot(DatagramHandler onDatagram) : m_onDatagram(std::move(onDatagram)) {
+    // Status queries go straight to the game servers; asking for the system's proxy would hold the
+    // user-interface thread at every one of the 400 binds.
+    m_socket.setProxy(QNetworkProxy::NoProxy);
     m_socket.bind(QHostAddress::AnyIPv4, 0);
     QObject::connect(&m_socket, &QUdpSocket::readyRead, &m_socket, [this] { ReadDatagrams(); });
 }

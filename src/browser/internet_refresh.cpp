@@ -53,6 +53,9 @@ void InternetRefresh::RefreshInternetList() {
 
     m_master.Close();
     m_master.Connect(m_masterHost, m_masterPort);
+    // The waits turn the event loop every millisecond: the window stays live, and a connection
+    // made or a list taken in ends its wait at once.
+    const auto abandoned = [this, generation] { return generation != m_generation; };
     for (int check = 0; check < kMasterConnectChecks; ++check) {
         switch (m_master.State()) {
             case TcpState::Connected:
@@ -61,14 +64,17 @@ void InternetRefresh::RefreshInternetList() {
                     break;
                 }
                 // The list arrives as events, inside this wait or after it.
-                PumpedWait(m_clock, m_pump, kMasterCheckWaitMs);
+                PumpUntil(m_clock, m_pump, kMasterCheckWaitMs,
+                          [this, &abandoned] { return !m_awaitingList || abandoned(); });
                 return;
             case TcpState::Connecting:
                 m_pump.PumpOnce();
-                if (generation == m_generation) {
-                    PumpedWait(m_clock, m_pump, kMasterCheckWaitMs);
+                if (!abandoned()) {
+                    PumpUntil(m_clock, m_pump, kMasterCheckWaitMs, [this, &abandoned] {
+                        return abandoned() || m_master.State() != TcpState::Connecting;
+                    });
                 }
-                if (generation != m_generation) {
+                if (abandoned()) {
                     return;
                 }
                 continue;

@@ -56,7 +56,8 @@ public:
     std::int64_t ServerTotal() const { return m_serverTotal; }
 
     // A press of the refresh button: cancels a running refresh, or connects to the master,
-    // asks for the list and waits up to five seconds for the connection.
+    // asks for the list and waits up to five seconds for the connection (five checks, each
+    // waiting up to a second for the connection to be made or to fail).
     void RefreshInternetList();
     // Bytes that arrived from the master. Once the list is whole its servers are queried.
     void HandleMasterReply(std::string_view bytes);

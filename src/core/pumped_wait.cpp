@@ -27,4 +27,18 @@ void PumpedWait(Clock& clock, EventPump& pump, std::int32_t ms) {
     }
 }
 
+bool PumpUntil(Clock& clock, EventPump& pump, std::int32_t ms, const std::function<bool()>& done) {
+    const std::uint32_t start = clock.NowMs();
+    for (;;) {
+        pump.PumpOnce();
+        if (done()) {
+            return true;
+        }
+        if (static_cast<std::int32_t>(clock.NowMs() - start) >= ms) {
+            return false;
+        }
+        clock.SleepMs(1);
+    }
+}
+
 }  // namespace zembrock

@@ -80,10 +80,18 @@ protected:
 
 TEST_F(InternetRefreshTest, ConnectsThenAsksForTheList) {
     master.states = {TcpState::Connecting, TcpState::Connecting, TcpState::Connected};
+    const std::uint32_t start = clock.NowMs();
+    std::uint32_t sentAt = 0;
+    onPass = [&] {
+        if (!master.sent.empty() && sentAt == 0) {
+            sentAt = clock.NowMs();
+        }
+    };
     refresh.RefreshInternetList();
     ASSERT_EQ(master.connects.size(), 1U);
     EXPECT_EQ(master.connects[0], std::make_pair(std::string("master.test"), std::uint16_t{27900}));
-    EXPECT_EQ(master.stateCalls, 3);
+    // Asked as soon as the connection is made, not at the next check a second later.
+    EXPECT_LT(sentAt - start, 10U);
     EXPECT_EQ(master.sent, std::vector<std::string>{std::string(kListRequest)});
     EXPECT_EQ(refresh.Caption(), "Cancel Refresh");
     EXPECT_TRUE(dialogs.messages.empty());
@@ -93,8 +101,9 @@ TEST_F(InternetRefreshTest, SilentMasterTimesOutAfterFiveChecksAndTheButtonNeeds
     master.states = {TcpState::Connecting};
     const std::uint32_t start = clock.NowMs();
     refresh.RefreshInternetList();
-    EXPECT_EQ(master.stateCalls, 5);
+    // Five checks a second apart.
     EXPECT_GE(clock.NowMs() - start, 5000U);
+    EXPECT_LT(clock.NowMs() - start, 5100U);
     EXPECT_TRUE(master.sent.empty());
     ASSERT_EQ(dialogs.messages.size(), 1U);
     EXPECT_EQ(dialogs.messages[0].title, "Error retrieving list.");

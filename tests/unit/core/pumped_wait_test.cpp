@@ -122,5 +122,34 @@ INSTANTIATE_TEST_SUITE_P(
         NestedCase{"InnerOutlastsOuter", 300, 500, 1, 500, 0}),
     [](const ::testing::TestParamInfo<NestedCase>& tested) { return tested.param.name; });
 
+// PumpUntil: a pass before every look at the condition, a millisecond's sleep between, and an end
+// at the first true answer or once the time is up (across the clock's wrap too).
+TEST(PumpUntilTest, EndsAtTheFirstTrueAnswerOrWhenTheTimeIsUp) {
+    struct Case {
+        std::uint32_t startMs;
+        std::int32_t ms;
+        int trueAtPass;  // 0: never
+        bool done;
+        int passes;
+        std::uint32_t elapsed;
+    };
+    const Case cases[] = {
+        {1000, 1000, 1, true, 1, 0},        {1000, 1000, 7, true, 7, 6},
+        {1000, 1000, 0, false, 1001, 1000}, {kNearWrap, 1000, 0, false, 1001, 1000},
+        {1000, 0, 0, false, 1, 0},
+    };
+    for (const Case& c : cases) {
+        FakeClock clock(c.startMs);
+        FakeEventPump pump;
+        const bool done = PumpUntil(clock, pump, c.ms, [&] { return pump.passes == c.trueAtPass; });
+        EXPECT_EQ(done, c.done) << c.trueAtPass;
+        EXPECT_EQ(pump.passes, c.passes) << c.trueAtPass;
+        EXPECT_EQ(clock.NowMs() - c.startMs, c.elapsed) << c.trueAtPass;
+        for (const std::uint32_t sleep : clock.sleeps) {
+            EXPECT_EQ(sleep, 1U);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zembrock
