@@ -43,6 +43,13 @@ QtUdpSlot::QtUdpSlot(DatagramHandler onDatagram) : m_onDatagram(std::move(onData
 
 void QtUdpSlot::Close() {
     m_open = false;
+    if (m_awaitingReply) {
+        // The reply to the query given up may still come; on a new port it can never pass for
+        // the answer to the slot's next query to the same server.
+        m_awaitingReply = false;
+        m_socket.close();
+        m_socket.bind(QHostAddress::AnyIPv4, 0);
+    }
 }
 
 bool QtUdpSlot::Open(const std::string& host, std::uint16_t port) {
@@ -54,8 +61,10 @@ bool QtUdpSlot::Open(const std::string& host, std::uint16_t port) {
 }
 
 bool QtUdpSlot::Send(std::string_view datagram) {
-    return m_open && m_socket.writeDatagram(ToBytes(datagram), m_remote, m_remotePort) ==
-                         static_cast<qint64>(datagram.size());
+    const bool sent = m_open && m_socket.writeDatagram(ToBytes(datagram), m_remote, m_remotePort) ==
+                                    static_cast<qint64>(datagram.size());
+    m_awaitingReply = m_awaitingReply || sent;
+    return sent;
 }
 
 void QtUdpSlot::ReadDatagrams() {
@@ -66,6 +75,7 @@ void QtUdpSlot::ReadDatagrams() {
             !datagram.senderAddress().isEqual(m_remote, QHostAddress::ConvertV4MappedToIPv4)) {
             continue;
         }
+        m_awaitingReply = false;
         const QByteArray data = datagram.data();
         m_onDatagram(std::string_view(data.constData(), static_cast<std::size_t>(data.size())));
     }

@@ -12,9 +12,10 @@
 
 namespace zembrock {
 
-// A query slot's endpoint on a QUdpSocket bound to an ephemeral local port for its whole life;
-// opening it aims it at a remote, whose datagrams alone are handed on (Qt delivers them on the
-// user-interface thread).
+// A query slot's endpoint on a QUdpSocket bound to an ephemeral local port; opening it aims it at
+// a remote, whose datagrams alone are handed on (Qt delivers them on the user-interface thread).
+// Closed while its query is still unanswered, it moves to a new port, so a late reply is dropped
+// as the closed endpoint's.
 class QtUdpSlot final : public UdpSlot {
 public:
     explicit QtUdpSlot(DatagramHandler onDatagram);
@@ -32,6 +33,7 @@ private:
     QHostAddress m_remote;
     std::uint16_t m_remotePort = 0;
     bool m_open = false;
+    bool m_awaitingReply = false;  // a datagram went out and nothing came back from its remote yet
 };
 
 class QtUdpSlotFactory final : public UdpSlotFactory {

@@ -78,6 +78,33 @@ TEST(QtUdpSlotTest, HearsOnlyTheRemoteItIsAimedAtAndOnlyWhileOpen) {
     EXPECT_FALSE(slot.Open("", peer.Port()));
 }
 
+// A query given up unanswered: its reply, coming after the next query to the same server went
+// out, never passes for the answer to that one.
+TEST(QtUdpSlotTest, LateReplyToAQueryGivenUpIsNotTakenForTheNextOne) {
+    UdpPeer peer;
+    std::vector<std::string> heard;
+    QtUdpSlot slot([&](std::string_view datagram) { heard.emplace_back(datagram); });
+    ASSERT_TRUE(slot.Open("127.0.0.1", peer.Port()));
+    ASSERT_TRUE(slot.Send("first"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return peer.received.size() == 1; }, kPatienceMs));
+    const std::uint16_t firstPort = peer.sender;
+    slot.Close();
+
+    ASSERT_TRUE(slot.Open("127.0.0.1", peer.Port()));
+    ASSERT_TRUE(slot.Send("second"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return peer.received.size() == 2; }, kPatienceMs));
+    const std::uint16_t secondPort = peer.sender;
+    EXPECT_NE(secondPort, firstPort);
+    peer.sender = firstPort;
+    peer.WriteBack("late answer to first");
+    QTest::qWait(200);
+    EXPECT_TRUE(heard.empty());
+    peer.sender = secondPort;
+    peer.WriteBack("answer to second");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !heard.empty(); }, kPatienceMs));
+    EXPECT_EQ(heard, std::vector<std::string>{"answer to second"});
+}
+
 // The query slots on real sockets: the reply reaches the handler with its own target and a ping.
 TEST(QtUdpSlotTest, QuerySlotsReadAStatusReplyFromTheNetwork) {
     UdpPeer peer;
