@@ -17,10 +17,7 @@
 // ping, delay, microseconds from the query until the reply reached the application, less the delay).
 // The exit status is 1 when a refresh misses a target, 2 when a run cannot be made.
 
-#include <poll.h>
-#include <sys/prctl.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -33,7 +30,6 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
-#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -61,6 +57,7 @@
 #include "browser/status_views.h"
 #include "platform/dialogs.h"
 #include "platform/system_clock.h"
+#include "support/standin_browser_process.h"
 
 namespace {
 
@@ -238,77 +235,6 @@ private:
     fs::path m_path;
 };
 
-// The stand-in master and swarm, running until this object goes; its ready line.
-class Swarm {
-public:
-    Swarm(const std::string& program, const std::vector<std::string>& options) {
-        std::array<int, 2> output{};
-        if (pipe(output.data()) != 0) {
-            return;
-        }
-        m_pid = fork();
-        if (m_pid == 0) {
-            // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): the system call has no other form
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            dup2(output[1], STDOUT_FILENO);
-            close(output[0]);
-            close(output[1]);
-            std::vector<std::string> arguments{program};
-            arguments.insert(arguments.end(), options.begin(), options.end());
-            std::vector<char*> argv;
-            argv.reserve(arguments.size() + 1);
-            for (std::string& argument : arguments) {
-                argv.push_back(argument.data());
-            }
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        close(output[1]);
-        std::string text;
-        while (m_pid > 0 && text.find('\n') == std::string::npos) {
-            pollfd entry{output[0], POLLIN, 0};
-            if (poll(&entry, 1, kReadyTimeoutMs) <= 0) {
-                break;
-            }
-            std::array<char, 256> buffer{};
-            const ssize_t got = read(output[0], buffer.data(), buffer.size());
-            if (got <= 0) {
-                break;
-            }
-            text.append(buffer.data(), static_cast<std::size_t>(got));
-        }
-        close(output[0]);
-        m_ready = text.substr(0, text.find('\n'));
-    }
-    Swarm(const Swarm&) = delete;
-    Swarm& operator=(const Swarm&) = delete;
-    Swarm(Swarm&&) = delete;
-    Swarm& operator=(Swarm&&) = delete;
-    ~Swarm() {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            int status = 0;
-            waitpid(m_pid, &status, 0);
-        }
-    }
-
-    bool Ready() const { return m_ready.rfind("ready ", 0) == 0; }
-    // The value of "key=" in the ready line.
-    std::string Field(const std::string& key) const {
-        const std::size_t at = m_ready.find(" " + key + "=");
-        if (at == std::string::npos) {
-            return "";
-        }
-        const std::size_t start = at + key.size() + 2;
-        return m_ready.substr(start, m_ready.find(' ', start) - start);
-    }
-
-private:
-    pid_t m_pid = -1;
-    std::string m_ready;
-};
-
 // What the manifest says of one server.
 struct KnownServer {
     bool answers = false;
@@ -316,21 +242,16 @@ struct KnownServer {
 };
 
 // "a.b.c.d:port" to the server's behaviour and delay, from the swarm's manifest.
-std::map<std::string, KnownServer> ReadManifest(const fs::path& file) {
+std::map<std::string, KnownServer> ReadKnownServers(const fs::path& file) {
     std::map<std::string, KnownServer> servers;
-    std::ifstream in(file);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        std::string endpoint;
-        std::string behaviour;
-        std::string delay;
-        if (!(fields >> endpoint >> behaviour >> delay) || delay.rfind("delay=", 0) != 0) {
+    for (const zembrock::test::ManifestEntry& entry : zembrock::test::ReadManifest(file)) {
+        const auto delay = entry.fields.find("delay");
+        if (delay == entry.fields.end()) {
             continue;
         }
-        KnownServer& server = servers[endpoint];
-        server.answers = behaviour == "normal";
-        server.delayMs = Number<std::uint32_t>(std::string_view(delay).substr(6)).value_or(0);
+        KnownServer& server = servers[entry.endpoint];
+        server.answers = entry.behaviour == "normal";
+        server.delayMs = Number<std::uint32_t>(delay->second).value_or(0);
     }
     return servers;
 }
@@ -671,33 +592,33 @@ std::vector<RunResult> Measure(const Options& options, const RunPlan& plan) {
     base.plan = plan;
     const TempFolder folder;
     const fs::path manifestFile = folder.Path() / "manifest.txt";
-    const Swarm swarm(options.standin, {"--servers",
-                                        std::to_string(plan.servers),
-                                        "--base-address",
-                                        "127.1.0.1",
-                                        "--base-port",
-                                        std::to_string(options.basePort),
-                                        "--ports-per-address",
-                                        std::to_string(options.portsPerAddress),
-                                        "--delay",
-                                        std::to_string(plan.delayMs),
-                                        "--jitter",
-                                        "0",
-                                        "--silent",
-                                        std::to_string(plan.silentPercent),
-                                        "--hostile",
-                                        "0",
-                                        "--seed",
-                                        "1",
-                                        "--manifest",
-                                        manifestFile.string(),
-                                        "--master-port",
-                                        "0"});
-    if (!swarm.Ready()) {
+    const zembrock::test::StandinBrowser swarm(options.standin, {"--servers",
+                                                                 std::to_string(plan.servers),
+                                                                 "--base-address",
+                                                                 "127.1.0.1",
+                                                                 "--base-port",
+                                                                 std::to_string(options.basePort),
+                                                                 "--ports-per-address",
+                                                                 std::to_string(options.portsPerAddress),
+                                                                 "--delay",
+                                                                 std::to_string(plan.delayMs),
+                                                                 "--jitter",
+                                                                 "0",
+                                                                 "--silent",
+                                                                 std::to_string(plan.silentPercent),
+                                                                 "--hostile",
+                                                                 "0",
+                                                                 "--seed",
+                                                                 "1",
+                                                                 "--manifest",
+                                                                 manifestFile.string(),
+                                                                 "--master-port",
+                                                                 "0"});
+    if (!swarm.IsReady()) {
         base.error = "the swarm did not start (" + options.standin + ")";
         return {base};
     }
-    const std::map<std::string, KnownServer> manifest = ReadManifest(manifestFile);
+    const std::map<std::string, KnownServer> manifest = ReadKnownServers(manifestFile);
     base.answering = static_cast<std::size_t>(std::count_if(
         manifest.begin(), manifest.end(), [](const auto& entry) { return entry.second.answers; }));
     if (manifest.size() != plan.servers || std::to_string(base.answering) != swarm.Field("answering")) {

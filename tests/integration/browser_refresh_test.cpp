@@ -228,7 +228,7 @@ protected:
         if (std::find(all.begin(), all.end(), "--no-master") == all.end()) {
             all.insert(all.end(), {"--master-port", "0"});
         }
-        auto program = std::make_unique<StandinBrowser>(all);
+        auto program = std::make_unique<StandinBrowser>(ZEMBROCK_STANDIN_BROWSER, all);
         if (program->Field("master").find(':') != std::string::npos) {
             refresh.SetMaster("127.0.0.1", program->MasterPort());
         }

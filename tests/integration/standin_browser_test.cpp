@@ -146,7 +146,8 @@ protected:
     StandinBrowserTest()
         : m_base("127." + std::to_string(100 + getpid() % 150) + "." +
                  std::to_string(1 + getpid() / 150 % 250) + "."),
-          m_browser({"--servers", "7", "--ports-per-address", "3", "--base-address", m_base + "1",
+          m_browser(ZEMBROCK_STANDIN_BROWSER,
+                    {"--servers", "7", "--ports-per-address", "3", "--base-address", m_base + "1",
                      "--base-port", std::to_string(kBasePort), "--master-port", "0", "--silent", "30",
                      "--hostile", "0", "--seed", "5", "--manifest", (m_folder / "manifest.txt").string()}) {}
 
@@ -271,9 +272,10 @@ TEST_F(StandinBrowserTest, NormalServerRepliesAsTheBrowserReadsItAndSilentOnesDo
 TEST(StandinSwarmTest, HostileRepliesHaveTheirFaults) {
     TempFolder folder;
     const std::string base = "127." + std::to_string(100 + getpid() % 150) + ".252.";
-    const StandinBrowser browser({"--no-master", "--servers", "16", "--ports-per-address", "4",
-                                  "--base-address", base + "1", "--hostile", "100", "--silent", "0",
-                                  "--manifest", (folder / "manifest.txt").string()});
+    const StandinBrowser browser(
+        ZEMBROCK_STANDIN_BROWSER,
+        {"--no-master", "--servers", "16", "--ports-per-address", "4", "--base-address", base + "1",
+         "--hostile", "100", "--silent", "0", "--manifest", (folder / "manifest.txt").string()});
     ASSERT_EQ(browser.Field("hostile"), "16") << browser.Ready();
 
     // The lines of the status text (string 3), or nothing when the reply has no such string.
@@ -382,7 +384,7 @@ TEST(StandinMasterTest, ListFaults) {
         std::vector<std::string> options = {"--no-swarm", "--servers",     "5", "--base-address",
                                             base + "1",   "--master-port", "0"};
         options.insert(options.end(), row.options.begin(), row.options.end());
-        const StandinBrowser browser(options);
+        const StandinBrowser browser(ZEMBROCK_STANDIN_BROWSER, options);
         ASSERT_FALSE(browser.Ready().empty());
         EXPECT_EQ(browser.Field("swarm"), "none");
         EXPECT_EQ(browser.Field("listed"), "5");

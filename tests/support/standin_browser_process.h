@@ -1,8 +1,8 @@
 #pragma once
 
 // The stand-in master server and swarm (tools/standin_browser) run as a child process for the
-// tests that meet it over real sockets, and the manifest it writes of its servers. Linux only;
-// the test target defines ZEMBROCK_STANDIN_BROWSER as the program's path.
+// tests and the benchmark that meet it over real sockets, and the manifest it writes of its
+// servers. Linux only; header only and free of the test framework, so the benchmark shares it.
 
 #include <poll.h>
 #include <sys/prctl.h>
@@ -13,20 +13,20 @@
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "support/temp_folder.h"
-
 namespace zembrock::test {
 
-// The program started with the given options, running until Stop or the end of the object; its
-// ready line ("ready master=... swarm=... servers=..."), empty when it did not get ready.
+// The program (its path) started with the given options, running until Stop or the end of the
+// object; its ready line ("ready master=... swarm=... servers=..."), empty when it did not get
+// ready.
 class StandinBrowser {
 public:
-    explicit StandinBrowser(const std::vector<std::string>& options) {
+    StandinBrowser(const std::string& program, const std::vector<std::string>& options) {
         std::array<int, 2> output{};
         if (pipe(output.data()) != 0) {
             return;
@@ -37,7 +37,7 @@ public:
             dup2(output[1], STDOUT_FILENO);
             close(output[0]);
             close(output[1]);
-            std::vector<std::string> arguments{ZEMBROCK_STANDIN_BROWSER};
+            std::vector<std::string> arguments{program};
             arguments.insert(arguments.end(), options.begin(), options.end());
             std::vector<char*> argv;
             for (std::string& argument : arguments) {
@@ -78,6 +78,7 @@ public:
     }
 
     const std::string& Ready() const { return m_ready; }
+    bool IsReady() const { return m_ready.rfind("ready ", 0) == 0; }
     // The value of "key=" in the ready line.
     std::string Field(const std::string& key) const {
         const std::size_t at = m_ready.find(" " + key + "=");
@@ -114,7 +115,7 @@ struct ManifestEntry {
 
 inline std::vector<ManifestEntry> ReadManifest(const std::filesystem::path& file) {
     std::vector<ManifestEntry> entries;
-    std::istringstream lines(ReadFile(file));
+    std::ifstream lines(file);
     std::string line;
     while (std::getline(lines, line)) {
         ManifestEntry entry;
