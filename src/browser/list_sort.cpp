@@ -150,21 +150,6 @@ std::size_t PlaceAddedRow(std::vector<BrowserRow>& rows, const ListSort& sort) {
     return static_cast<std::size_t>(place - rows.begin());
 }
 
-ListSort* BrowserSorts::ForList(QueryTarget target) {
-    switch (target) {
-        case QueryTarget::InternetList:
-            return &internet;
-        case QueryTarget::FavouritesList:
-            return &favourites;
-        case QueryTarget::HistoryList:
-            return &history;
-        case QueryTarget::None:
-        case QueryTarget::StatusView:
-            break;
-    }
-    return nullptr;
-}
-
 void KeepTextSorted(std::vector<StatusPlayer>& players, const ListSort& sort) {
     KeepRowsTextSorted(players, sort);
 }

@@ -5,7 +5,6 @@
 #include <string_view>
 #include <vector>
 
-#include "browser/query_target.h"
 #include "browser/server_status.h"
 #include "browser/status_views.h"
 
@@ -63,9 +62,6 @@ struct BrowserSorts {
     ListSort favourites;
     ListSort history;
     ListSort players;
-
-    // The sort state of the list a target names; nullptr for the status view and for no target.
-    ListSort* ForList(QueryTarget target);
 };
 
 // A click on a header of a browser list: "Ping" sorts by number, every other column by text.
