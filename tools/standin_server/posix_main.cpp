@@ -44,6 +44,7 @@ void WakeOnDatagrams(int socket) {
     action.sa_flags = SA_RESTART;  // poll is interrupted all the same; writes carry on
     sigemptyset(&action.sa_mask);
     sigaction(SIGIO, &action, nullptr);
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): fcntl takes its argument so
     fcntl(socket, F_SETOWN, getpid());
     // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg,hicpp-signed-bitwise): fcntl's flags
     fcntl(socket, F_SETFL, fcntl(socket, F_GETFL) | O_ASYNC);

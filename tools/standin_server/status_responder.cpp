@@ -29,6 +29,12 @@
 namespace zembrock::standin {
 namespace {
 
+// The socket API's view of an IPv4 address.
+sockaddr* AsAddress(sockaddr_in& address) {
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the socket API's address type
+    return reinterpret_cast<sockaddr*>(&address);
+}
+
 // The last value the command line gives the variable; nullopt when it gives none.
 std::optional<std::string> CommandLineVariable(const Options& options, std::string_view name) {
     std::optional<std::string> value;
@@ -134,6 +140,14 @@ StatusResponder::~StatusResponder() {
     Close();
 }
 
+bool StatusResponder::Unbound(const std::string& why) {
+    const std::string where = (m_endpoint.bindIp.empty() ? std::string("*") : m_endpoint.bindIp) + ":" +
+                              std::to_string(m_endpoint.reported.port);
+    WriteLine(stderr, "status queries are not answered: cannot listen on UDP " + where + " (" + why + ")");
+    Close();
+    return false;
+}
+
 #ifdef _WIN32
 
 namespace {
@@ -149,14 +163,7 @@ std::string LastError() {
 }  // namespace
 
 bool StatusResponder::Open() {
-    const std::string where = (m_endpoint.bindIp.empty() ? std::string("*") : m_endpoint.bindIp) + ":" +
-                              std::to_string(m_endpoint.reported.port);
-    const auto fail = [&](const std::string& why) {
-        WriteLine(stderr,
-                  "status queries are not answered: cannot listen on UDP " + where + " (" + why + ")");
-        Close();
-        return false;
-    };
+    const auto fail = [this](const std::string& why) { return Unbound(why); };
     WSADATA data{};
     if (WSAStartup(MAKEWORD(2, 2), &data) != 0) {
         return fail("no Winsock");
@@ -180,8 +187,7 @@ bool StatusResponder::Open() {
     // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the socket API takes options as bytes
     setsockopt(AsSocket(m_socket), SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&reuse),
                sizeof(reuse));
-    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the socket API's address type
-    if (bind(AsSocket(m_socket), reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+    if (bind(AsSocket(m_socket), AsAddress(address), sizeof(address)) != 0) {
         return fail(LastError());
     }
     m_event = WSACreateEvent();
@@ -202,9 +208,8 @@ bool StatusResponder::AnswerWaiting() {
     for (int k = 0; k < kDatagramsPerPass; ++k) {
         sockaddr_in sender{};
         int senderSize = sizeof(sender);
-        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the socket API's address type
         const int size = recvfrom(AsSocket(m_socket), buffer.data(), static_cast<int>(buffer.size()), 0,
-                                  reinterpret_cast<sockaddr*>(&sender), &senderSize);
+                                  AsAddress(sender), &senderSize);
         if (size < 0) {
             // A datagram larger than the buffer, or a port unreachable for an earlier reply:
             // Windows reports them here, and the next datagram may be a query.
@@ -218,9 +223,8 @@ bool StatusResponder::AnswerWaiting() {
             continue;
         }
         const std::string reply = StatusReplyFor(m_console, m_endpoint.reported);
-        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the socket API's address type
-        sendto(AsSocket(m_socket), reply.data(), static_cast<int>(reply.size()), 0,
-               reinterpret_cast<const sockaddr*>(&sender), senderSize);
+        sendto(AsSocket(m_socket), reply.data(), static_cast<int>(reply.size()), 0, AsAddress(sender),
+               senderSize);
     }
     return true;
 }
@@ -243,14 +247,7 @@ void StatusResponder::Close() {
 #else
 
 bool StatusResponder::Open() {
-    const std::string where = (m_endpoint.bindIp.empty() ? std::string("*") : m_endpoint.bindIp) + ":" +
-                              std::to_string(m_endpoint.reported.port);
-    const auto fail = [&](const std::string& why) {
-        WriteLine(stderr,
-                  "status queries are not answered: cannot listen on UDP " + where + " (" + why + ")");
-        Close();
-        return false;
-    };
+    const auto fail = [this](const std::string& why) { return Unbound(why); };
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(m_endpoint.reported.port);
@@ -264,8 +261,7 @@ bool StatusResponder::Open() {
     }
     const int reuse = 1;
     setsockopt(m_socket, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof(reuse));
-    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the socket API's address type
-    if (bind(m_socket, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+    if (bind(m_socket, AsAddress(address), sizeof(address)) != 0) {
         return fail(std::strerror(errno));
     }
     return true;
@@ -279,9 +275,8 @@ bool StatusResponder::AnswerWaiting() {
     for (int k = 0; k < kDatagramsPerPass; ++k) {
         sockaddr_in sender{};
         socklen_t senderSize = sizeof(sender);
-        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the socket API's address type
-        const ssize_t size = recvfrom(m_socket, buffer.data(), buffer.size(), 0,
-                                      reinterpret_cast<sockaddr*>(&sender), &senderSize);
+        const ssize_t size =
+            recvfrom(m_socket, buffer.data(), buffer.size(), 0, AsAddress(sender), &senderSize);
         if (size < 0) {
             if (errno == EINTR) {
                 continue;
@@ -293,9 +288,7 @@ bool StatusResponder::AnswerWaiting() {
             continue;
         }
         const std::string reply = StatusReplyFor(m_console, m_endpoint.reported);
-        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the socket API's address type
-        sendto(m_socket, reply.data(), reply.size(), 0, reinterpret_cast<const sockaddr*>(&sender),
-               senderSize);
+        sendto(m_socket, reply.data(), reply.size(), 0, AsAddress(sender), senderSize);
     }
     return true;
 }

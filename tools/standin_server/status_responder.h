@@ -61,6 +61,8 @@ public:
 
 private:
     void Close();
+    // Says on stderr why the socket could not be bound and closes it; false.
+    bool Unbound(const std::string& why);
 
     const StandinConsole& m_console;
     QueryEndpoint m_endpoint;
