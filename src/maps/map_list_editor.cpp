@@ -1,8 +1,8 @@
 #include "maps/map_list_editor.h"
 
-#include <system_error>
 #include <utility>
 
+#include "core/editor_files.h"
 #include "core/file_io.h"
 #include "core/folder_listing.h"
 #include "core/text.h"
@@ -19,7 +19,6 @@ constexpr std::string_view kCommentMark = "//";
 constexpr std::string_view kSaveTitle = "Save maplist file.";
 constexpr std::string_view kSaveAsTitle = "Creating new map rotation";
 constexpr std::string_view kSaveAsPrompt = "Enter the name of new map list:";
-constexpr std::string_view kReplaceTitle = "File already existes!";
 
 std::vector<std::string> DefaultPriorities() {
     std::vector<std::string> priorities = {"1"};
@@ -231,16 +230,7 @@ bool MapListEditor::WriteLines(const fs::path& file, const std::string& title, D
         bytes += line;
         bytes += kCrLf;
     }
-    if (ReplaceFileAtomically(file, bytes)) {
-        return true;
-    }
-    dialogs.ShowMessage(title,
-                        "The map list could not be written to \"" + AnsiFromPath(file.filename()) +
-                            "\". The old file is unchanged." + std::string(kCrLf) +
-                            "Check that the players2 folder exists and that the file is not read-only "
-                            "or in use by another program.",
-                        DialogIcon::Critical);
-    return false;
+    return WriteEditorFile(file, bytes, title, "map list", dialogs);
 }
 
 void MapListEditor::Save(Dialogs& dialogs) {
@@ -258,60 +248,20 @@ void MapListEditor::Save(Dialogs& dialogs) {
 }
 
 void MapListEditor::SaveAs(Dialogs& dialogs) {
-    const std::optional<std::string> answer =
-        dialogs.AskText(std::string(kSaveAsTitle), std::string(kSaveAsPrompt), std::string());
-    if (!answer) {
-        return;
-    }
-    const std::string name(TrimBlanks(*answer));
-    if (name.empty()) {
-        return;
-    }
-    const std::string fileName = name + std::string(kMapListExtension);
-    // A name with a separator or a reserved character would write somewhere else than
-    // players2, or fail on the other platform; refuse it before anything is written.
-    if (!IsValidFileName(fileName)) {
-        dialogs.ShowMessage(std::string(kSaveAsTitle),
-                            "\"" + name + "\" cannot be used as the name of a map list." +
-                                std::string(kCrLf) +
-                                "Leave out the characters < > : \" / \\ | ? *, do not end the name with a "
-                                "point, and do not use a device name such as CON or NUL.",
-                            DialogIcon::Warning);
-        return;
-    }
-    const fs::path file = MapListFolder() / PathFromAnsi(fileName);
-    std::error_code error;
-    if (fs::exists(file, error) &&
-        !dialogs.AskYesNo(std::string(kReplaceTitle), "Are you sure you wana replace " + fileName + " file?",
-                          DialogIcon::Information)) {
-        return;
-    }
-    if (WriteLines(file, std::string(kSaveAsTitle), dialogs)) {
+    const std::optional<fs::path> file = AskNewFile(
+        MapListFolder(),
+        {std::string(kSaveAsTitle), std::string(kSaveAsPrompt), std::string(kMapListExtension), "map list"},
+        dialogs);
+    if (file && WriteLines(*file, std::string(kSaveAsTitle), dialogs)) {
         RefreshMapListFiles();
     }
 }
 
 void MapListEditor::DeleteMapListFile(Dialogs& dialogs) {
     const std::string name = SelectedFileName();
-    if (name.empty()) {
-        return;
+    if (!name.empty() && DeleteEditorFile(MapListFolder(), name, dialogs)) {
+        RefreshMapListFiles();
     }
-    if (!dialogs.AskYesNo("Deleting " + name + " file...", "Are you sure?", DialogIcon::Information)) {
-        return;
-    }
-    const fs::path file = MapListFolder() / PathFromAnsi(name);
-    std::error_code error;
-    // Windows refuses to delete a read-only file; the program treats such files alike everywhere.
-    if (IsReadOnlyFile(file)) {
-        error = std::make_error_code(std::errc::permission_denied);
-    } else if (!fs::remove(file, error) && !error) {
-        error = std::make_error_code(std::errc::no_such_file_or_directory);
-    }
-    if (error) {
-        dialogs.ShowMessage(std::to_string(error.value()), error.message(), DialogIcon::Critical);
-        return;
-    }
-    RefreshMapListFiles();
 }
 
 std::optional<fs::path> MapListEditor::PreviewFile() const {
