@@ -73,32 +73,15 @@ Application::Application(ApplicationPorts ports)
                           m_browserSorts.favourites, *m_ports.clock, *m_ports.pump, *m_ports.dialogs),
       m_historyRefresh(SavedList::History, ProgramFolder(), m_querySlots, m_browserViews,
                        m_browserSorts.history, *m_ports.clock, *m_ports.pump, *m_ports.dialogs),
-      m_window(std::make_unique<MainWindow>(MainWindowModels{m_log,
-                                                             m_session,
-                                                             m_colourChooser,
-                                                             m_consoleColours,
-                                                             m_fields,
-                                                             m_profiles,
-                                                             m_mapLists,
-                                                             *m_ports.dialogs,
-                                                             *m_ports.processes,
-                                                             m_console,
-                                                             m_supervisor,
-                                                             m_display,
-                                                             m_playerTable,
-                                                             m_playerLog,
-                                                             m_messages,
-                                                             m_rotation,
-                                                             m_serverList,
-                                                             m_browserViews,
-                                                             m_browserSorts,
-                                                             m_querySlots,
-                                                             m_internetRefresh,
-                                                             m_favouritesRefresh,
-                                                             m_historyRefresh,
-                                                             *m_ports.clock,
-                                                             *m_ports.pump},
-                                            m_ports.hideToTray)) {
+      m_window(std::make_unique<MainWindow>(
+          MainWindowModels{
+              m_log,        m_session,         m_colourChooser,     m_consoleColours, m_fields,
+              m_profiles,   m_mapLists,        m_gameModes,         *m_ports.dialogs, *m_ports.processes,
+              m_console,    m_supervisor,      m_display,           m_playerTable,    m_playerLog,
+              m_messages,   m_rotation,        m_serverList,        m_browserViews,   m_browserSorts,
+              m_querySlots, m_internetRefresh, m_favouritesRefresh, m_historyRefresh, *m_ports.clock,
+              *m_ports.pump},
+          m_ports.hideToTray)) {
     m_supervisor.SetObserver([this] { m_window->RenderSupervision(); });
     m_internetRefresh.SetMaster(m_browserSettings.masterServer, m_browserSettings.masterPort);
     for (auto* changed :
@@ -172,6 +155,8 @@ void Application::FillGameFolderLists() {
     m_mapLists.RefreshMapListFiles();
     m_fields.configFiles.Fill(ListFiles(ProgramFolder() / "players2", ".cfg"));
     m_fields.configFiles.SelectIndex(0);
+    m_gameModes.RefreshGameModeFiles();
+    m_window->GameModeFilesRefreshed();
     m_mapLists.SetGameTypes(zembrock::BuildGameTypeList(ProgramFolder()));
 }
 

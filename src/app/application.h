@@ -15,7 +15,9 @@
 #include "console/status_parser.h"
 #include "core/colour_chooser.h"
 #include "core/event_log.h"
+#include "core/program_folder.h"
 #include "core/startup.h"
+#include "gamemodes/game_mode_editor.h"
 #include "maps/map_list_editor.h"
 #include "messages/message_profiles.h"
 #include "messages/message_rotation.h"
@@ -76,6 +78,7 @@ public:
     ProfileFields& Fields() { return m_fields; }
     Profiles& ProfileStore() { return m_profiles; }
     MapListEditor& MapLists() { return m_mapLists; }
+    GameModeEditor& GameModes() { return m_gameModes; }
     ConsoleBridge& Console() { return m_console; }
     ServerSupervisor& Supervisor() { return m_supervisor; }
     Timer& WatchdogTimer() { return *m_watchdogTimer; }
@@ -106,6 +109,7 @@ private:
     ConsoleColours m_consoleColours;
     ProfileFields m_fields;
     MapListEditor m_mapLists;
+    GameModeEditor m_gameModes{ProgramFolder()};
     Profiles m_profiles;
     std::unique_ptr<Timer> m_watchdogTimer;  // Timer2
     ConsoleBridge m_console;

@@ -12,6 +12,7 @@
 #include "app/app_icon.h"
 #include "app/ban_list_window.h"
 #include "app/console_page.h"
+#include "app/dsr_editor_page.h"
 #include "app/field_bindings.h"
 #include "app/logs_page.h"
 #include "app/massages_page.h"
@@ -22,6 +23,7 @@
 #include "app/startup_options_page.h"
 #include "app/tray_icon.h"
 #include "core/program_folder.h"
+#include "maps/map_catalogue.h"
 
 namespace zembrock {
 namespace {
@@ -54,12 +56,6 @@ constexpr std::array<PageName, 5> kLowerPages = {{
     {"Settings", "pageSettings"},
 }};
 
-QWidget* EmptyPage(const char* objectName, QWidget* parent) {
-    auto* page = new QWidget(parent);
-    page->setObjectName(QLatin1String(objectName));
-    return page;
-}
-
 }  // namespace
 
 MainWindow::MainWindow(const MainWindowModels& models, bool hideToTray, QWidget* parent)
@@ -75,6 +71,8 @@ MainWindow::MainWindow(const MainWindowModels& models, bool hideToTray, QWidget*
       m_command2(MakeButton(kStartServerCaption, "Command2", this)),
       m_startupOptionsPage(
           new StartupOptionsPage(models.fields, models.profiles, models.mapLists, models.dialogs, this)),
+      m_dsrEditorPage(new DsrEditorPage(
+          DsrEditorPage::Models{models.gameModes, models.dialogs, [this] { GameModeFilesChanged(); }}, this)),
       m_serverStatusPage(
           new ServerStatusPage(ServerStatusPage::Models{models.serverList, models.browserViews.statusView,
                                                         models.browserSorts.players, models.querySlots,
@@ -105,6 +103,7 @@ MainWindow::MainWindow(const MainWindowModels& models, bool hideToTray, QWidget*
     m_upperTabs->setObjectName(QStringLiteral("tabsUpper"));
     m_lowerTabs->setObjectName(QStringLiteral("tabsLower"));
     m_startupOptionsPage->setObjectName(QLatin1String(kUpperPages[0].objectName));
+    m_dsrEditorPage->setObjectName(QLatin1String(kUpperPages[1].objectName));
     m_serverStatusPage->setObjectName(QLatin1String(kUpperPages[2].objectName));
     m_serverListPage->setObjectName(QLatin1String(kUpperPages[3].objectName));
     m_consolePage->setObjectName(QLatin1String(kLowerPages[0].objectName));
@@ -115,7 +114,7 @@ MainWindow::MainWindow(const MainWindowModels& models, bool hideToTray, QWidget*
     models.log.SetObserver(m_logsPage);
 
     m_upperTabs->addTab(m_startupOptionsPage, QString());
-    m_upperTabs->addTab(EmptyPage(kUpperPages[1].objectName, m_upperTabs), QString());
+    m_upperTabs->addTab(m_dsrEditorPage, QString());
     m_upperTabs->addTab(m_serverStatusPage, QString());
     m_upperTabs->addTab(m_serverListPage, QString());
     m_lowerTabs->addTab(m_consolePage, QString());
@@ -192,6 +191,16 @@ void MainWindow::OpenBanList() {
     window->show();
 }
 
+void MainWindow::GameModeFilesRefreshed() {
+    m_dsrEditorPage->FilesRefreshed();
+}
+
+void MainWindow::GameModeFilesChanged() {
+    // The game types of the map-list editor are the game-mode files.
+    m_models.mapLists.SetGameTypes(BuildGameTypeList(ProgramFolder()));
+    m_startupOptionsPage->Render();
+}
+
 void MainWindow::RenderSupervision() {
     m_command2->setText(FromAnsi(m_models.display.startStopCaption));
     m_tray->SetTooltip(FromAnsi(m_models.display.trayTooltip));
@@ -226,6 +235,7 @@ void MainWindow::ShowServerStatusPage() {
 void MainWindow::RenderPages() {
     RenderSupervision();
     m_startupOptionsPage->Render();
+    m_dsrEditorPage->Render();
     m_serverStatusPage->Render();
     m_serverListPage->Render();
     m_consolePage->Render();

@@ -12,6 +12,7 @@
 #include "console/status_parser.h"
 #include "core/colour_chooser.h"
 #include "core/event_log.h"
+#include "gamemodes/game_mode_editor.h"
 #include "maps/map_list_editor.h"
 #include "messages/message_profiles.h"
 #include "messages/message_rotation.h"
@@ -28,6 +29,7 @@ class QTabWidget;
 namespace zembrock {
 
 class ConsolePage;
+class DsrEditorPage;
 class LogsPage;
 class MassagesPage;
 class PlayersListPage;
@@ -46,6 +48,7 @@ struct MainWindowModels {
     ProfileFields& fields;
     Profiles& profiles;
     MapListEditor& mapLists;
+    GameModeEditor& gameModes;
     Dialogs& dialogs;
     Processes& processes;
     ConsoleBridge& console;
@@ -100,6 +103,9 @@ public:
     void ShowLowerPage(const QString& objectName);
     // Shows every model again, after an operation that may have changed any of them.
     void RenderPages();
+    // The game-mode files were read again: the DSR editor shows them and loads the first a
+    // moment later.
+    void GameModeFilesRefreshed();
     // Shows the supervision's caption and tray texts again.
     void RenderSupervision();
     // Shows the console mirror again.
@@ -136,6 +142,8 @@ private:
     // "UnBan": the ban list editor, centred on this window.
     void OpenBanList();
     void UpdateTrayExitCaption();
+    // A game-mode file was created or deleted in the DSR editor.
+    void GameModeFilesChanged();
 
     MainWindowModels m_models;
     bool m_hideToTray;
@@ -148,6 +156,7 @@ private:
     QPushButton* m_cmdMore;
     QPushButton* m_command2;
     StartupOptionsPage* m_startupOptionsPage;
+    DsrEditorPage* m_dsrEditorPage;
     ServerStatusPage* m_serverStatusPage;
     ServerListPage* m_serverListPage;
     ConsolePage* m_consolePage;

@@ -25,8 +25,9 @@ public:
     virtual void SetCompactHeight() = 0;
     // "LAN" and "Internet".
     virtual void FillServerVisibility() = 0;
-    // From players2: the map lists (the first is loaded), the configuration files and the game
-    // types. Only called when players2 holds files.
+    // From players2: the map lists (the first is loaded), the game-mode files (the first loads a
+    // moment later), the configuration files and the game types. Only called when players2 holds
+    // files.
     virtual void FillGameFolderLists() = 0;
     virtual void BuildMapCatalogue() = 0;
     virtual void FillInterfaceChoice() = 0;

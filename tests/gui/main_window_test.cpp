@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStyleOptionComboBox>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
@@ -876,6 +877,215 @@ TEST_F(ServerListPageTest, InternetRowsGoToTheFavouritesAndComeOutAgain) {
     EXPECT_EQ(m_dialogs->messages[2].text, "Server removed.");
     EXPECT_EQ(test::ReadFile(favourites), EncodeSavedServers({}));
     EXPECT_EQ(list->model()->rowCount(), 0);
+}
+
+// The DSR editor page of the whole program, over game-mode files written before start-up.
+class DsrEditorPageTest : public MainWindowTest {
+protected:
+    static constexpr const char* kSdText =
+        "gameOpt gametype \"sd\"\r\n"
+        "gameOpt sdData.roundLength \"2.5000\"\r\n"
+        "gameOpt sdData.bombTimer \"30\"\r\n"
+        "// kept as it is\r\n"
+        "gameOpt commonOption.respawnDelay \"7.5000\"\r\n"
+        "gameOpt commonOption.scoreLimit \"4\"\r\n";
+    static constexpr const char* kOicText =
+        "gameOpt gametype \"oic\"\r\n"
+        "gameOpt oicData.initialAmmoCount \"3\"\r\n";
+
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        std::filesystem::create_directory(m_folder.Path() / "players2");
+        test::WriteFile(GameModeFile("a_sd.dsr"), kSdText);
+        test::WriteFile(GameModeFile("b_oic.dsr"), kOicText);
+    }
+
+    std::filesystem::path GameModeFile(const char* name) const { return m_folder.Path() / "players2" / name; }
+
+    // Starts the program, shows the page and waits for the first file's deferred load.
+    void StartAndLoad() {
+        ASSERT_EQ(Start(), StartupOutcome::Running);
+        Find<QTabWidget>("tabsUpper")->setCurrentWidget(Find<QWidget>("pageDsrEditor"));
+        QTRY_COMPARE(Find<QLabel>("lblGameMode")->text(), QStringLiteral("SEARCH AND DESTROY"));
+    }
+
+    // A pick from a combo box's list, as the administrator makes it.
+    static void Pick(QComboBox* combo, const QString& text) {
+        const int index = combo->findText(text);
+        ASSERT_GE(index, 0) << text.toStdString();
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+    }
+
+    static QStringList Entries(const QComboBox* combo) {
+        QStringList entries;
+        for (int i = 0; i < combo->count(); ++i) {
+            entries << combo->itemText(i);
+        }
+        return entries;
+    }
+
+    // The option rows that exist in a panel, by the object-name stem of its rows.
+    qsizetype RowCount(const char* stem) {
+        const QRegularExpression name(QStringLiteral("^cmbDsr%1_\\d+$").arg(QLatin1String(stem)));
+        return Window().findChildren<QComboBox*>(name).size();
+    }
+
+    void WaitForPendingLoad() {
+        auto* timer = Window().findChild<QTimer*>(QStringLiteral("Timer6"));
+        ASSERT_NE(timer, nullptr);
+        QTRY_VERIFY(!timer->isActive());
+    }
+
+    QString ManualText() { return Find<QPlainTextEdit>("rtbDsrFile")->toPlainText(); }
+};
+
+TEST_F(DsrEditorPageTest, TheChosenFileLoadsAMomentLaterWithTheRowsOfItsGameType) {
+    ASSERT_EQ(Start(), StartupOutcome::Running);
+    auto* files = Find<QComboBox>("cmbDsrFiles");
+    EXPECT_EQ(Entries(files), (QStringList{QStringLiteral("a_sd.dsr"), QStringLiteral("b_oic.dsr")}));
+    EXPECT_EQ(files->currentIndex(), 0);
+    // The window is up before the file is read.
+    auto* heading = Find<QLabel>("lblGameMode");
+    EXPECT_EQ(heading->text(), QStringLiteral("GAME MODE"));
+    EXPECT_TRUE(ManualText().isEmpty());
+    QTRY_COMPARE(heading->text(), QStringLiteral("SEARCH AND DESTROY"));
+    EXPECT_EQ(ManualText(),
+              QString::fromLatin1(kSdText).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    EXPECT_EQ(Find<QLabel>("lblDsrGO_0")->text(), QStringLiteral("Round Length:"));
+    EXPECT_EQ(Find<QLabel>("lblDsrGO_6")->text(), QStringLiteral("Round Switch:"));
+    // The stored values are selected; a decimal one in its short form, a missing one not at all.
+    EXPECT_EQ(Find<QComboBox>("cmbDsrGO_0")->currentText(), QStringLiteral("2.5"));
+    EXPECT_EQ(Find<QComboBox>("cmbDsrGO_1")->currentText(), QStringLiteral("30"));
+    EXPECT_EQ(Find<QLabel>("lblDsrTO_3")->text(), QStringLiteral("Respawn Delay:"));
+    EXPECT_EQ(Find<QComboBox>("cmbDsrTO_3")->currentText(), QStringLiteral("7.5"));
+    EXPECT_EQ(Find<QComboBox>("cmbDsrGO_4")->currentIndex(), -1);
+
+    emit files->activated(1);
+    EXPECT_EQ(heading->text(), QStringLiteral("SEARCH AND DESTROY"));
+    QTRY_COMPARE(heading->text(), QStringLiteral("ONE IN THE CHAMBER"));
+    EXPECT_EQ(Find<QComboBox>("cmbDsrGO_1")->currentText(), QStringLiteral("3"));
+
+    struct PanelRows {
+        const char* stem;
+        qsizetype sd;
+        qsizetype oic;
+    };
+    const std::array<PanelRows, 4> panels{{{"GO", 7, 4}, {"TO", 7, 3}, {"PO", 3, 1}, {"GPO", 6, 2}}};
+    for (const PanelRows& panel : panels) {
+        EXPECT_EQ(RowCount(panel.stem), panel.oic) << panel.stem;
+    }
+    emit files->activated(0);
+    QTRY_COMPARE(heading->text(), QStringLiteral("SEARCH AND DESTROY"));
+    for (const PanelRows& panel : panels) {
+        EXPECT_EQ(RowCount(panel.stem), panel.sd) << panel.stem;
+    }
+}
+
+TEST_F(DsrEditorPageTest, ReloadShowsItsCaptionAndIgnoresInputWhileTheFileLoads) {
+    StartAndLoad();
+    auto* reload = Find<QPushButton>("cmdLoadDsr");
+    auto* files = Find<QComboBox>("cmbDsrFiles");
+    m_dialogs->answerYes = true;
+    QString captionDuringLoad;
+    bool enabledDuringLoad = true;
+    // Runs in the pass of pending events that the load lets through, as a quick user would act.
+    QTimer::singleShot(0, [&] {
+        captionDuringLoad = reload->text();
+        enabledDuringLoad = reload->isEnabled() || files->isEnabled();
+        Pick(Find<QComboBox>("cmbDsrTO_3"), QStringLiteral("30"));
+        QTest::mouseClick(Find<QPushButton>("cmdSaveDsr"), Qt::LeftButton);
+        QTest::mouseClick(Find<QPushButton>("cmdDelDsr"), Qt::LeftButton);
+    });
+    QTest::mouseClick(reload, Qt::LeftButton);
+    EXPECT_EQ(captionDuringLoad, QStringLiteral("Loading..."));
+    EXPECT_FALSE(enabledDuringLoad);
+    EXPECT_EQ(reload->text(), QStringLiteral("Reload"));
+    EXPECT_TRUE(reload->isEnabled());
+    EXPECT_TRUE(files->isEnabled());
+    EXPECT_TRUE(m_dialogs->questions.empty());
+    EXPECT_EQ(test::ReadFile(GameModeFile("a_sd.dsr")), kSdText);
+    EXPECT_EQ(m_app->GameModes().Text(), kSdText);
+    EXPECT_EQ(Find<QComboBox>("cmbDsrTO_3")->currentText(), QStringLiteral("7.5"));
+}
+
+TEST_F(DsrEditorPageTest, PicksAndManualEditsChangeTheTextAndSaveWritesItWithALineBreak) {
+    StartAndLoad();
+    struct PickCase {
+        const char* row;
+        const char* choice;
+        const char* before;
+        const char* after;
+    };
+    const std::array<PickCase, 3> picks{{
+        {"cmbDsrTO_3", "10", "respawnDelay \"7.5000\"", "respawnDelay \"10.0000\""},
+        {"cmbDsrGO_0", "8", "roundLength \"2.5000\"", "roundLength \"8.0000\""},
+        {"cmbDsrGO_1", "45", "bombTimer \"30\"", "bombTimer \"45\""},
+    }};
+    std::string expected = kSdText;
+    for (const PickCase& pick : picks) {
+        Pick(Find<QComboBox>(pick.row), QLatin1String(pick.choice));
+        const std::size_t at = expected.find(pick.before);
+        ASSERT_NE(at, std::string::npos) << pick.before;
+        expected.replace(at, std::string(pick.before).size(), pick.after);
+        EXPECT_EQ(m_app->GameModes().Text(), expected) << pick.row;
+    }
+    EXPECT_EQ(ManualText(),
+              QString::fromStdString(expected).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    // Nothing reaches the file before Save.
+    EXPECT_EQ(test::ReadFile(GameModeFile("a_sd.dsr")), kSdText);
+
+    // A manual edit keeps the file's line breaks, and the wizard shows it only after a load.
+    auto* modes = Find<QTabWidget>("ctlTabs1");
+    EXPECT_EQ(modes->tabText(0), QStringLiteral("Wizard mode"));
+    modes->setCurrentIndex(1);
+    EXPECT_EQ(modes->tabText(1), QStringLiteral("Manual mode"));
+    auto* text = Find<QPlainTextEdit>("rtbDsrFile");
+    text->moveCursor(QTextCursor::End);
+    QTest::keyClicks(text, QStringLiteral("gameOpt x \"1\""));
+    QTest::keyClick(text, Qt::Key_Return);
+    expected += "gameOpt x \"1\"\r\n";
+    EXPECT_EQ(m_app->GameModes().Text(), expected);
+    EXPECT_EQ(text->textCursor().position(), text->document()->characterCount() - 1);
+
+    m_dialogs->answerYes = true;
+    QTest::mouseClick(Find<QPushButton>("cmdSaveDsr"), Qt::LeftButton);
+    ASSERT_EQ(m_dialogs->questions.size(), 1U);
+    EXPECT_EQ(m_dialogs->questions[0].title, "Save dsr file.");
+    EXPECT_EQ(m_dialogs->questions[0].text, "Are you sure you wana save changes in \"a_sd.dsr\" file ?");
+    EXPECT_EQ(test::ReadFile(GameModeFile("a_sd.dsr")), expected + "\r\n");
+    EXPECT_TRUE(Find<QPushButton>("cmdSaveDsr")->isEnabled());
+}
+
+TEST_F(DsrEditorPageTest, SaveAsAndDeleteRenewTheFileListAndTheMapListGameTypes) {
+    StartAndLoad();
+    auto* files = Find<QComboBox>("cmbDsrFiles");
+    auto* gameTypes = Find<QComboBox>("Combo4");
+    EXPECT_EQ(gameTypes->findText(QStringLiteral("night_sd")), -1);
+    emit files->activated(1);
+    QTRY_COMPARE(Find<QLabel>("lblGameMode")->text(), QStringLiteral("ONE IN THE CHAMBER"));
+
+    m_dialogs->textAnswer = "night_sd";
+    QTest::mouseClick(Find<QPushButton>("cmdSaveasDsr"), Qt::LeftButton);
+    EXPECT_EQ(test::ReadFile(GameModeFile("night_sd.dsr")), std::string(kOicText) + "\r\n");
+    EXPECT_EQ(Entries(files), (QStringList{QStringLiteral("a_sd.dsr"), QStringLiteral("b_oic.dsr"),
+                                           QStringLiteral("night_sd.dsr")}));
+    EXPECT_EQ(files->currentIndex(), 0);
+    EXPECT_GE(gameTypes->findText(QStringLiteral("night_sd")), 0);
+    EXPECT_EQ(gameTypes->currentIndex(), 0);
+    // The first file loads again.
+    QTRY_COMPARE(Find<QLabel>("lblGameMode")->text(), QStringLiteral("SEARCH AND DESTROY"));
+
+    emit files->activated(2);
+    WaitForPendingLoad();
+    m_dialogs->answerYes = true;
+    QTest::mouseClick(Find<QPushButton>("cmdDelDsr"), Qt::LeftButton);
+    ASSERT_FALSE(m_dialogs->questions.empty());
+    EXPECT_EQ(m_dialogs->questions.back().title, "Deleting night_sd.dsr file...");
+    EXPECT_FALSE(std::filesystem::exists(GameModeFile("night_sd.dsr")));
+    EXPECT_EQ(Entries(files), (QStringList{QStringLiteral("a_sd.dsr"), QStringLiteral("b_oic.dsr")}));
+    EXPECT_EQ(gameTypes->findText(QStringLiteral("night_sd")), -1);
+    EXPECT_EQ(gameTypes->count(), 2);
 }
 
 }  // namespace

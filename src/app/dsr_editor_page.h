@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QWidget>
+#include <array>
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+#include "gamemodes/game_mode_editor.h"
+#include "platform/dialogs.h"
+
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QTimer;
+class QGridLayout;
+
+namespace zembrock {
+
+// The "DSR Editor" page: the chooser of the players2 game-mode files with "Reload", "Delete",
+// "Save" and "Save As...", over the tabs "Wizard mode" (the game type's heading and its four
+// panels of option rows) and "Manual mode" (the file's text). It renders a GameModeEditor and
+// forwards every pick, edit and button press to it; a file chosen in the list loads a moment
+// later, so that the list closes before the file is read.
+class DsrEditorPage : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kLoadDelayMs = 100;
+
+    struct Models {
+        GameModeEditor& gameModes;
+        Dialogs& dialogs;
+        // A game-mode file was created or deleted: the lists built from players2/*.dsr are stale.
+        std::function<void()> gameModeFilesChanged;
+    };
+
+    explicit DsrEditorPage(Models models, QWidget* parent = nullptr);
+
+    // Shows the editor's state again.
+    void Render();
+    // The file list was read again (its first entry selected): shows it and loads that entry
+    // after the load delay.
+    void FilesRefreshed();
+
+private:
+    // One option row of a wizard panel.
+    struct OptionRowWidgets {
+        QLabel* label = nullptr;
+        QComboBox* choices = nullptr;
+    };
+    struct Panel {
+        QGridLayout* rows = nullptr;
+        std::vector<OptionRowWidgets> widgets;  // row 0 always exists
+    };
+
+    void Load();
+    // Runs a load that a file choice left pending, so that no button acts on the text of the
+    // file shown before the choice.
+    void FinishPendingLoad();
+    void Pick(std::size_t panel, std::size_t row, int choice);
+    void TextEdited();
+    void Save();
+    void SaveAs();
+    void Delete();
+    void RenderWizard();
+    void RenderPanel(std::size_t panelIndex);
+    void AddRow(std::size_t panelIndex);
+    void RenderText();
+
+    Models m_models;
+    // Set from the start to the end of a load, including the pass of pending events in it.
+    bool m_loading = false;
+    // The line break that the text shown in manual mode had when it was read.
+    bool m_crLfLines = true;
+    QTimer* m_loadTimer;
+    QComboBox* m_files;
+    QPushButton* m_reload;
+    QPushButton* m_delete;
+    QPushButton* m_save;
+    QPushButton* m_saveAs;
+    QTabWidget* m_modes;
+    QLabel* m_heading;
+    std::array<Panel, 4> m_panels;
+    QPlainTextEdit* m_text;
+};
+
+}  // namespace zembrock
