@@ -151,6 +151,11 @@ DsrEditorPage::DsrEditorPage(Models models, QWidget* parent)
     connect(m_save, &QPushButton::clicked, this, &DsrEditorPage::Save);
     connect(m_saveAs, &QPushButton::clicked, this, &DsrEditorPage::SaveAs);
     connect(m_text, &QPlainTextEdit::textChanged, this, &DsrEditorPage::TextEdited);
+    connect(m_modes, &QTabWidget::currentChanged, this, [this] {
+        if (m_textStale) {
+            RenderText();
+        }
+    });
 }
 
 void DsrEditorPage::Render() {
@@ -304,6 +309,12 @@ void DsrEditorPage::AddRow(std::size_t panelIndex) {
 }
 
 void DsrEditorPage::RenderText() {
+    // A game-mode file may be megabytes long: the manual text is set only when it is in view, so
+    // a pick in the wizard never waits for it.
+    m_textStale = m_modes->currentWidget() != m_text;
+    if (m_textStale) {
+        return;
+    }
     const std::string& text = m_models.gameModes.Text();
     const QString shown = EditorForm(text);
     // The text the administrator is typing is the editor's text already; setting it again

@@ -75,6 +75,8 @@ private:
     bool m_loading = false;
     // The line break that the text shown in manual mode had when it was read.
     bool m_crLfLines = true;
+    // The editor's text changed while manual mode was out of view; it is shown when it comes.
+    bool m_textStale = false;
     QTimer* m_loadTimer;
     QComboBox* m_files;
     QPushButton* m_reload;

@@ -937,7 +937,16 @@ protected:
         QTRY_VERIFY(!timer->isActive());
     }
 
-    QString ManualText() { return Find<QPlainTextEdit>("rtbDsrFile")->toPlainText(); }
+    // The text as "Manual mode" shows it (it is filled when it comes into view), back to the mode
+    // that was shown.
+    QString ManualText() {
+        auto* modes = Find<QTabWidget>("ctlTabs1");
+        const int shown = modes->currentIndex();
+        modes->setCurrentIndex(1);
+        const QString text = Find<QPlainTextEdit>("rtbDsrFile")->toPlainText();
+        modes->setCurrentIndex(shown);
+        return text;
+    }
 };
 
 TEST_F(DsrEditorPageTest, TheChosenFileLoadsAMomentLaterWithTheRowsOfItsGameType) {
