@@ -40,23 +40,6 @@ QLabel* BoldLabel(const QString& text, QWidget* parent) {
     return label;
 }
 
-// Refills a combo box only when its entries changed, so that an open popup is not disturbed;
-// the chooser's selection (or none) is shown either way. No signal reports the rendering.
-void RefillChooser(QComboBox* box, const Chooser& chooser) {
-    const QSignalBlocker blocker(box);
-    bool same = box->count() == static_cast<int>(chooser.entries.size());
-    for (int i = 0; same && i < box->count(); ++i) {
-        same = box->itemText(i) == FromAnsi(chooser.entries.at(static_cast<std::size_t>(i)));
-    }
-    if (!same) {
-        box->clear();
-        for (const std::string& entry : chooser.entries) {
-            box->addItem(FromAnsi(entry));
-        }
-    }
-    box->setCurrentIndex(chooser.selected ? static_cast<int>(*chooser.selected) : -1);
-}
-
 // The text as the manual editor holds it: every line break is one block break there.
 QString EditorForm(const std::string& text) {
     QString shown = FromAnsi(text);
@@ -159,7 +142,7 @@ DsrEditorPage::DsrEditorPage(Models models, QWidget* parent)
 }
 
 void DsrEditorPage::Render() {
-    RefillChooser(m_files, m_models.gameModes.Files());
+    RenderChooser(m_files, m_models.gameModes.Files());
     RenderWizard();
     RenderText();
 }
@@ -280,12 +263,12 @@ void DsrEditorPage::RenderPanel(std::size_t panelIndex) {
         if (row < rows.size()) {
             widgets.label->setText(FromAnsi(rows.at(row).option.label));
             widgets.choices->setProperty("keyPrefix", FromAnsi(rows.at(row).option.keyPrefix));
-            RefillChooser(widgets.choices, rows.at(row).choices);
+            RenderChooser(widgets.choices, rows.at(row).choices);
         } else {
             // A group without options: its first row stays, showing nothing.
             widgets.label->clear();
             widgets.choices->setProperty("keyPrefix", QString());
-            RefillChooser(widgets.choices, Chooser{});
+            RenderChooser(widgets.choices, Chooser{});
         }
         widgets.choices->setVisible(row < rows.size());
     }

@@ -97,9 +97,16 @@ void FieldBindings::Render() const {
 
 void RenderChooser(QComboBox* box, const Chooser& chooser) {
     const QSignalBlocker blocker(box);
-    box->clear();
-    for (const std::string& entry : chooser.entries) {
-        box->addItem(FromAnsi(entry));
+    // Refilled only when the entries changed, so that rendering never disturbs an open list.
+    bool same = box->count() == static_cast<int>(chooser.entries.size());
+    for (int i = 0; same && i < box->count(); ++i) {
+        same = box->itemText(i) == FromAnsi(chooser.entries.at(static_cast<std::size_t>(i)));
+    }
+    if (!same) {
+        box->clear();
+        for (const std::string& entry : chooser.entries) {
+            box->addItem(FromAnsi(entry));
+        }
     }
     box->setCurrentIndex(chooser.selected ? static_cast<int>(*chooser.selected) : -1);
 }

@@ -36,7 +36,8 @@ private:
     std::vector<std::function<void()>> m_renderers;
 };
 
-// Shows a chooser's entries and selection in a combo box, without emitting its signals.
+// Shows a chooser's entries and selection in a combo box, without emitting its signals; the
+// entries are put in again only when they changed.
 void RenderChooser(QComboBox* box, const Chooser& chooser);
 
 // Makes the chooser at least as wide as its longest entry, now and whenever its entries change,
