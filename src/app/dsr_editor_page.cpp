@@ -262,12 +262,10 @@ void DsrEditorPage::RenderPanel(std::size_t panelIndex) {
         const OptionRowWidgets& widgets = panel.widgets.at(row);
         if (row < rows.size()) {
             widgets.label->setText(FromAnsi(rows.at(row).option.label));
-            widgets.choices->setProperty("keyPrefix", FromAnsi(rows.at(row).option.keyPrefix));
             RenderChooser(widgets.choices, rows.at(row).choices);
         } else {
             // A group without options: its first row stays, showing nothing.
             widgets.label->clear();
-            widgets.choices->setProperty("keyPrefix", QString());
             RenderChooser(widgets.choices, Chooser{});
         }
         widgets.choices->setVisible(row < rows.size());
