@@ -99,8 +99,8 @@ Application::Application(ApplicationPorts ports)
             m_rotation.OnServerLost();
             m_window->RenderPages();
         });
-    // Every profile save also writes the administrator's server list once it has changed.
-    // The server list is saved with the profile; the save is silent, so only a failure is told.
+    // Every profile save also writes the administrator's server list once it has changed; the
+    // save is silent, so only a failure is told.
     m_profiles.SetSaveObserver([this] {
         if (!SaveServerList(m_serverList, ServerListPath(ProgramFolder()))) {
             m_log.LogSystemMessage(std::string("Could not write ") + kServerListFileName +
@@ -153,11 +153,11 @@ void Application::FillServerVisibility() {
 
 void Application::FillGameFolderLists() {
     m_mapLists.RefreshMapListFiles();
-    m_fields.configFiles.Fill(ListFiles(ProgramFolder() / "players2", ".cfg"));
+    m_fields.configFiles.Fill(ListFiles(ProgramFolder() / kServerFilesFolder, ".cfg"));
     m_fields.configFiles.SelectIndex(0);
     m_gameModes.RefreshGameModeFiles();
     m_window->GameModeFilesRefreshed();
-    m_mapLists.SetGameTypes(zembrock::BuildGameTypeList(ProgramFolder()));
+    m_mapLists.RefreshGameTypes();
 }
 
 void Application::BuildMapCatalogue() {

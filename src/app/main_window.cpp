@@ -23,7 +23,6 @@
 #include "app/startup_options_page.h"
 #include "app/tray_icon.h"
 #include "core/program_folder.h"
-#include "maps/map_catalogue.h"
 
 namespace zembrock {
 namespace {
@@ -197,7 +196,7 @@ void MainWindow::GameModeFilesRefreshed() {
 
 void MainWindow::GameModeFilesChanged() {
     // The game types of the map-list editor are the game-mode files.
-    m_models.mapLists.SetGameTypes(BuildGameTypeList(ProgramFolder()));
+    m_models.mapLists.RefreshGameTypes();
     m_startupOptionsPage->Render();
 }
 

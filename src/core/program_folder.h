@@ -11,6 +11,10 @@ namespace zembrock {
 
 inline constexpr const char* kProgramFolderVariable = "ZEMBROCK_PROGRAM_DIR";
 
+// The game's folder of server files below the program's folder: map lists, game-mode files and
+// configuration files.
+inline constexpr const char* kServerFilesFolder = "players2";
+
 // The folder the program uses, given the executable's folder.
 std::filesystem::path ResolveProgramFolder(const std::filesystem::path& executableFolder);
 

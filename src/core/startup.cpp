@@ -26,7 +26,7 @@ StartupOutcome RunStartup(const StartupContext& context, std::string_view argume
     context.session.captured = false;
     steps.SetCompactHeight();
     steps.FillServerVisibility();
-    if (HoldsFiles(ProgramFolder() / "players2")) {
+    if (HoldsFiles(ProgramFolder() / kServerFilesFolder)) {
         steps.FillGameFolderLists();
     } else {
         context.dialogs.ShowMessage(

@@ -5,6 +5,7 @@
 #include "core/editor_files.h"
 #include "core/file_io.h"
 #include "core/folder_listing.h"
+#include "core/program_folder.h"
 #include "core/text.h"
 #include "gamemodes/game_mode_text.h"
 #include "platform/dialogs.h"
@@ -14,7 +15,6 @@ namespace zembrock {
 namespace fs = std::filesystem;
 namespace {
 
-constexpr const char* kGameModeFolder = "players2";
 constexpr const char* kSaveTitle = "Save dsr file.";
 constexpr const char* kSaveAsTitle = "Creating new game mode";
 constexpr const char* kSaveAsPrompt = "Enter the name of the new game-mode file:";
@@ -31,7 +31,7 @@ std::string ShownValue(const OptionRow& option, std::string_view stored) {
 GameModeEditor::GameModeEditor(fs::path programFolder) : m_programFolder(std::move(programFolder)) {}
 
 fs::path GameModeEditor::Folder() const {
-    return m_programFolder / kGameModeFolder;
+    return m_programFolder / kServerFilesFolder;
 }
 
 void GameModeEditor::RefreshGameModeFiles() {
@@ -107,7 +107,7 @@ void GameModeEditor::Save(Dialogs& dialogs) {
 
 bool GameModeEditor::SaveAs(Dialogs& dialogs) {
     const std::optional<fs::path> file =
-        AskNewFile(Folder(), {kSaveAsTitle, kSaveAsPrompt, kGameModeExtension, kWhat}, dialogs);
+        AskNewFile(Folder(), {kSaveAsTitle, kSaveAsPrompt, std::string(kGameModeExtension), kWhat}, dialogs);
     if (!file || !WriteEditorFile(*file, m_text + std::string(kCrLf), kSaveAsTitle, kWhat, dialogs)) {
         return false;
     }

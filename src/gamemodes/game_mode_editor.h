@@ -8,12 +8,12 @@
 
 #include "core/chooser.h"
 #include "gamemodes/game_mode_catalogue.h"
+#include "maps/map_catalogue.h"
 
 namespace zembrock {
 
 class Dialogs;
 
-inline constexpr const char* kGameModeExtension = ".dsr";
 // The wizard's heading before a file was loaded.
 inline constexpr const char* kGameModeHeadingInitial = "GAME MODE";
 inline constexpr std::array<const char*, 4> kOptionPanelHeadings{"GAME OPTIONS", "TEAM OPTIONS",

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/folder_listing.h"
+#include "core/program_folder.h"
 #include "core/text.h"
 #include "platform/file_names.h"
 
@@ -56,7 +57,6 @@ constexpr std::array<std::string_view, 4> kLanguageFolders = {"english", "russia
 constexpr std::string_view kMapFilePrefix = "mp_";
 constexpr std::string_view kLoadingScreenMark = "_load";
 constexpr std::string_view kMapFileExtension = ".ff";
-constexpr std::string_view kGameModeExtension = ".dsr";
 constexpr std::string_view kPictureExtension = ".gif";
 constexpr std::string_view kRandomPicture = "random";
 
@@ -122,7 +122,7 @@ MapCatalogue BuildMapCatalogue(const fs::path& programFolder) {
 
 GameTypeList BuildGameTypeList(const fs::path& programFolder) {
     GameTypeList list;
-    for (const std::string& name : ListFiles(programFolder / "players2", kGameModeExtension)) {
+    for (const std::string& name : ListFiles(programFolder / kServerFilesFolder, kGameModeExtension)) {
         std::string key = name.substr(0, name.size() - kGameModeExtension.size());
         std::string displayName = GameModeFileDisplayName(key);
         list.push_back({std::move(key), std::move(displayName)});

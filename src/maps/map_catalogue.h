@@ -36,6 +36,8 @@ std::string GameTypeDisplayName(std::string_view gameTypeCode);
 
 // The maps found in the language folder below the program's folder, followed by the wildcard.
 MapCatalogue BuildMapCatalogue(const std::filesystem::path& programFolder);
+inline constexpr std::string_view kGameModeExtension = ".dsr";
+
 // One entry per players2/*.dsr file, sorted by name without regard to case.
 GameTypeList BuildGameTypeList(const std::filesystem::path& programFolder);
 

@@ -5,6 +5,7 @@
 #include "core/editor_files.h"
 #include "core/file_io.h"
 #include "core/folder_listing.h"
+#include "core/program_folder.h"
 #include "core/text.h"
 #include "platform/dialogs.h"
 #include "platform/file_names.h"
@@ -76,8 +77,12 @@ void MapListEditor::SetGameTypes(GameTypeList gameTypes) {
     m_gameTypes.SelectIndex(0);
 }
 
+void MapListEditor::RefreshGameTypes() {
+    SetGameTypes(BuildGameTypeList(m_programFolder));
+}
+
 fs::path MapListEditor::MapListFolder() const {
-    return m_programFolder / "players2";
+    return m_programFolder / kServerFilesFolder;
 }
 
 void MapListEditor::RefreshMapListFiles() {

@@ -26,6 +26,8 @@ public:
     void SetCatalogue(MapCatalogue catalogue);
     // Fills "Game Type" from the list and selects its first entry, if any.
     void SetGameTypes(GameTypeList gameTypes);
+    // Fills "Game Type" from the game-mode files of players2 as they are now.
+    void RefreshGameTypes();
 
     // Re-reads the players2/*.dspl names and selects (and loads) the first one.
     void RefreshMapListFiles();
