@@ -1,10 +1,6 @@
-#include <fcntl.h>
 #include <poll.h>
 #include <sched.h>
-#include <spawn.h>
-#include <sys/stat.h>
 #include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,22 +10,17 @@
 #include <climits>
 #include <condition_variable>
 #include <csignal>
-#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 #include "core/split_command_line.h"
+#include "platform/posix/child_process.h"
 #include "platform/processes.h"
-
-// POSIX's own name for the environment, which no header declares.
-// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables,readability-redundant-declaration)
-extern char** environ;
 
 namespace zembrock {
 namespace fs = std::filesystem;
@@ -40,11 +31,6 @@ constexpr std::uint64_t kMaskBits = 64;
 constexpr int kTerminateWaitMs = 2000;
 // Walks over a process's threads before SetAffinity gives up on threads that keep appearing.
 constexpr int kMaxThreadWalks = 32;
-
-bool IsRunnable(const fs::path& file) {
-    struct stat info {};
-    return stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(file.c_str(), X_OK) == 0;
-}
 
 // The program file of a command line's first argument: a name with a slash is a path (relative
 // ones from the working folder); a bare name is looked for in the working folder, then in PATH.
@@ -59,80 +45,8 @@ std::optional<fs::path> ResolveExecutable(const std::string& name, const fs::pat
     if (IsRunnable(base / name)) {
         return base / name;
     }
-    // NOLINTNEXTLINE(concurrency-mt-unsafe): nothing in the program sets the environment
-    const char* pathVariable = std::getenv("PATH");
-    const std::string searchPath = pathVariable != nullptr ? pathVariable : "/usr/local/bin:/usr/bin:/bin";
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t colon = searchPath.find(':', start);
-        const std::string entry =
-            searchPath.substr(start, colon == std::string::npos ? colon : colon - start);
-        std::error_code error;
-        // An empty entry is the current folder; relative ones are taken from it too.
-        const fs::path folder = fs::absolute(entry.empty() ? fs::path(".") : fs::path(entry), error);
-        if (!error && IsRunnable(folder / name)) {
-            return folder / name;
-        }
-        if (colon == std::string::npos) {
-            return std::nullopt;
-        }
-        start = colon + 1;
-    }
+    return FindOnPath(name);
 }
-
-// The end of one child process, told by the thread that reaps it.
-struct ChildExit {
-    std::mutex mutex;
-    std::condition_variable ended;
-    bool done = false;
-};
-
-// Every child gets a thread that waits for exactly that child, so no child ever stays a zombie
-// and no other child of the program (Qt's, for instance) is reaped behind its owner's back.
-std::shared_ptr<ChildExit> ReapInBackground(pid_t pid) {
-    auto exit = std::make_shared<ChildExit>();
-    try {
-        std::thread([pid, exit] {
-            int status = 0;
-            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-            }
-            {
-                const std::lock_guard<std::mutex> lock(exit->mutex);
-                exit->done = true;
-            }
-            exit->ended.notify_all();
-        }).detach();
-    } catch (const std::system_error&) {
-        // Without a thread the child is reaped by nobody: it stays a zombie until the program
-        // ends, which is harmless for its windows (they go when it dies).
-        return nullptr;
-    }
-    return exit;
-}
-
-// posix_spawn's attributes and file actions, released however the launch ends.
-class SpawnSetup {
-public:
-    SpawnSetup() {
-        posix_spawnattr_init(&m_attributes);
-        posix_spawn_file_actions_init(&m_actions);
-    }
-    ~SpawnSetup() {
-        posix_spawn_file_actions_destroy(&m_actions);
-        posix_spawnattr_destroy(&m_attributes);
-    }
-    SpawnSetup(const SpawnSetup&) = delete;
-    SpawnSetup& operator=(const SpawnSetup&) = delete;
-    SpawnSetup(SpawnSetup&&) = delete;
-    SpawnSetup& operator=(SpawnSetup&&) = delete;
-
-    posix_spawnattr_t* Attributes() { return &m_attributes; }
-    posix_spawn_file_actions_t* Actions() { return &m_actions; }
-
-private:
-    posix_spawnattr_t m_attributes{};
-    posix_spawn_file_actions_t m_actions{};
-};
 
 int PidFdOpen(pid_t pid) {
     // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): syscall() is the only way in glibc 2.36
@@ -227,34 +141,15 @@ public:
         if (error || !executable) {
             return std::nullopt;
         }
-        SpawnSetup setup;
-        // The server starts in a session of its own, as a Windows program opens its own console:
-        // a Ctrl+C or hang-up aimed at the program's terminal does not end it. Signals the
-        // program blocks or ignores are not handed down.
-        sigset_t none;
-        sigset_t all;
-        sigemptyset(&none);
-        sigfillset(&all);
-        posix_spawnattr_setsigmask(setup.Attributes(), &none);
-        posix_spawnattr_setsigdefault(setup.Attributes(), &all);
-        posix_spawnattr_setflags(setup.Attributes(),
-                                 POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID);
-        if (!launch.workingFolder.empty() &&
-            posix_spawn_file_actions_addchdir_np(setup.Actions(), launch.workingFolder.c_str()) != 0) {
+        // The server starts in a session of its own, as a Windows program opens its own console.
+        const SpawnedChild child = SpawnChild({.program = *executable,
+                                               .arguments = std::move(arguments),
+                                               .workingFolder = launch.workingFolder});
+        if (child.pid == 0) {
             return std::nullopt;
         }
-        std::vector<char*> argv;
-        argv.reserve(arguments.size() + 1);
-        for (std::string& argument : arguments) {
-            argv.push_back(argument.data());
-        }
-        argv.push_back(nullptr);
-        pid_t pid = 0;
-        if (posix_spawn(&pid, executable->c_str(), setup.Actions(), setup.Attributes(), argv.data(),
-                        environ) != 0) {
-            return std::nullopt;
-        }
-        const std::shared_ptr<ChildExit> exit = ReapInBackground(pid);
+        const pid_t pid = child.pid;
+        const std::shared_ptr<ChildExit>& exit = child.exit;
         if (exit && launch.settleWaitMs > 0) {
             std::unique_lock<std::mutex> lock(exit->mutex);
             exit->ended.wait_for(lock, std::chrono::milliseconds(launch.settleWaitMs),
