@@ -26,6 +26,8 @@ ApplicationPorts SystemPorts() {
     ports.windows = SystemWindowSystem();
     ports.udpSlots = std::make_unique<QtUdpSlotFactory>();
     ports.tcpClients = std::make_unique<QtTcpClientFactory>();
+    ports.shell = SystemShell();
+    ports.pointer = SystemPointerInput();
     ports.localAddress = LocalIPv4Address();
     ports.hideToTray = QSystemTrayIcon::isSystemTrayAvailable();
     return ports;
@@ -73,16 +75,23 @@ Application::Application(ApplicationPorts ports)
                           m_browserSorts.favourites, *m_ports.clock, *m_ports.pump, *m_ports.dialogs),
       m_historyRefresh(SavedList::History, ProgramFolder(), m_querySlots, m_browserViews,
                        m_browserSorts.history, *m_ports.clock, *m_ports.pump, *m_ports.dialogs),
+      m_clientTimer(std::make_unique<QtTimer>([this] { m_clientLauncher.Tick(); })),
+      m_clientLauncher(ProgramFolder(),
+                       ClientLauncherPorts{*m_ports.shell, *m_ports.pointer, *m_ports.dialogs, *m_ports.clock,
+                                           *m_ports.pump, *m_clientTimer, m_log},
+                       m_ports.clock->NowMs()),
       m_window(std::make_unique<MainWindow>(
           MainWindowModels{
-              m_log,        m_session,         m_colourChooser,     m_consoleColours, m_fields,
-              m_profiles,   m_mapLists,        m_gameModes,         *m_ports.dialogs, *m_ports.processes,
-              m_console,    m_supervisor,      m_display,           m_playerTable,    m_playerLog,
-              m_messages,   m_rotation,        m_serverList,        m_browserViews,   m_browserSorts,
-              m_querySlots, m_internetRefresh, m_favouritesRefresh, m_historyRefresh, *m_ports.clock,
-              *m_ports.pump},
+              m_log,          m_session,         m_colourChooser,     m_consoleColours, m_fields,
+              m_profiles,     m_mapLists,        m_gameModes,         *m_ports.dialogs, *m_ports.processes,
+              m_console,      m_supervisor,      m_display,           m_playerTable,    m_playerLog,
+              m_messages,     m_rotation,        m_serverList,        m_browserViews,   m_browserSorts,
+              m_querySlots,   m_internetRefresh, m_favouritesRefresh, m_historyRefresh, m_clientLauncher,
+              *m_ports.clock, *m_ports.pump},
           m_ports.hideToTray)) {
     m_supervisor.SetObserver([this] { m_window->RenderSupervision(); });
+    m_clientLauncher.SetObserver([this] { m_window->RenderClientStart(); });
+    m_clientLauncher.SetRestoreMainWindow([this] { m_window->Restore(); });
     m_internetRefresh.SetMaster(m_browserSettings.masterServer, m_browserSettings.masterPort);
     for (auto* changed :
          {&m_internetRefresh.changed, &m_favouritesRefresh.changed, &m_historyRefresh.changed}) {

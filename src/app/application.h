@@ -10,6 +10,7 @@
 #include "browser/saved_list_refresh.h"
 #include "browser/server_list.h"
 #include "browser/status_views.h"
+#include "client/client_launcher.h"
 #include "console/console_bridge.h"
 #include "console/player_log.h"
 #include "console/status_parser.h"
@@ -25,7 +26,9 @@
 #include "platform/dialogs.h"
 #include "platform/event_pump.h"
 #include "platform/instance_lock.h"
+#include "platform/pointer_input.h"
 #include "platform/processes.h"
+#include "platform/shell.h"
 #include "platform/tcp_client.h"
 #include "platform/timer.h"
 #include "platform/udp_slot.h"
@@ -51,6 +54,8 @@ struct ApplicationPorts {
     std::unique_ptr<WindowSystem> windows;
     std::unique_ptr<UdpSlotFactory> udpSlots;      // the browser's query slots
     std::unique_ptr<TcpClientFactory> tcpClients;  // the browser's master connection
+    std::unique_ptr<Shell> shell;                  // starts the game client
+    std::unique_ptr<PointerInput> pointer;         // clicks the game client's start window
     std::string localAddress;                      // the local host's IPv4 address
     bool hideToTray = true;
 };
@@ -82,6 +87,8 @@ public:
     ConsoleBridge& Console() { return m_console; }
     ServerSupervisor& Supervisor() { return m_supervisor; }
     Timer& WatchdogTimer() { return *m_watchdogTimer; }
+    ClientLauncher& Launcher() { return m_clientLauncher; }
+    Timer& ClientTimer() { return *m_clientTimer; }
 
     // Start-up steps.
     bool AnotherInstanceRunning() override;
@@ -130,6 +137,8 @@ private:
     InternetRefresh m_internetRefresh;
     SavedListRefresh m_favouritesRefresh;
     SavedListRefresh m_historyRefresh;
+    std::unique_ptr<Timer> m_clientTimer;  // Timer1
+    ClientLauncher m_clientLauncher;
     std::unique_ptr<MainWindow> m_window;
 };
 

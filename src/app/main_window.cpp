@@ -11,6 +11,7 @@
 #include "app/ansi_text.h"
 #include "app/app_icon.h"
 #include "app/ban_list_window.h"
+#include "app/client_start_dialog.h"
 #include "app/console_page.h"
 #include "app/dsr_editor_page.h"
 #include "app/field_bindings.h"
@@ -138,6 +139,7 @@ MainWindow::MainWindow(const MainWindowModels& models, bool hideToTray, QWidget*
     layout->addStretch();
     setCentralWidget(central);
 
+    connect(m_command1, &QPushButton::clicked, this, &MainWindow::OpenClientStart);
     connect(m_cmdMore, &QPushButton::clicked, this, &MainWindow::ToggleHeight);
     connect(m_command2, &QPushButton::clicked, this, [this] { m_models.supervisor.StartStopAction(); });
     connect(m_startupOptionsPage, &StartupOptionsPage::profileLoaded, this, &MainWindow::RenderPages);
@@ -190,6 +192,31 @@ void MainWindow::OpenBanList() {
     window->show();
 }
 
+void MainWindow::OpenClientStart() {
+    if (m_clientStartDialog != nullptr) {
+        m_clientStartDialog->raise();
+        m_clientStartDialog->activateWindow();
+        return;
+    }
+    // Without a notification area this window stays up: minimised, it could take its dialog
+    // with it on some desktops, and nothing would be left to click.
+    if (m_hideToTray) {
+        MinimiseToTray();
+    }
+    m_clientStartDialog =
+        new ClientStartDialog(m_models.clientLauncher, m_models.fields.networkInterface, this);
+    connect(m_clientStartDialog, &ClientStartDialog::closed, this, [this](bool restoreMainWindow) {
+        if (restoreMainWindow) {
+            Restore();
+        }
+    });
+    m_clientStartDialog->show();
+}
+
+void MainWindow::RenderClientStart() {
+    m_command1->setEnabled(!m_models.clientLauncher.Starting());
+}
+
 void MainWindow::GameModeFilesRefreshed() {
     m_dsrEditorPage->FilesRefreshed();
 }
@@ -233,6 +260,7 @@ void MainWindow::ShowServerStatusPage() {
 
 void MainWindow::RenderPages() {
     RenderSupervision();
+    RenderClientStart();
     m_startupOptionsPage->Render();
     m_dsrEditorPage->Render();
     m_serverStatusPage->Render();

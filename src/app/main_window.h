@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include "browser/internet_refresh.h"
 #include "browser/list_sort.h"
@@ -8,6 +9,7 @@
 #include "browser/saved_list_refresh.h"
 #include "browser/server_list.h"
 #include "browser/status_views.h"
+#include "client/client_launcher.h"
 #include "console/player_log.h"
 #include "console/status_parser.h"
 #include "core/colour_chooser.h"
@@ -28,6 +30,7 @@ class QTabWidget;
 
 namespace zembrock {
 
+class ClientStartDialog;
 class ConsolePage;
 class DsrEditorPage;
 class LogsPage;
@@ -65,6 +68,7 @@ struct MainWindowModels {
     InternetRefresh& internetRefresh;
     SavedListRefresh& favouritesRefresh;
     SavedListRefresh& historyRefresh;
+    ClientLauncher& clientLauncher;
     Clock& clock;
     EventPump& pump;
 };
@@ -120,6 +124,8 @@ public:
     void BrowserRowAdded(QueryTarget target);
     // Brings the server status tab to the front.
     void ShowServerStatusPage();
+    // Shows whether a game client start runs ("Start (LAN/Online)" disabled meanwhile).
+    void RenderClientStart();
 
     bool IsExpanded() const { return m_expanded; }
     bool IsInTray() const { return m_inTray; }
@@ -141,6 +147,8 @@ private:
     void SetHeight(bool expanded);
     // "UnBan": the ban list editor, centred on this window.
     void OpenBanList();
+    // "Start (LAN/Online)": this window to the tray and the client-start dialog open.
+    void OpenClientStart();
     void UpdateTrayExitCaption();
     // A game-mode file was created or deleted in the DSR editor.
     void GameModeFilesChanged();
@@ -164,6 +172,7 @@ private:
     MassagesPage* m_massagesPage;
     LogsPage* m_logsPage;
     SettingsPage* m_settingsPage;
+    QPointer<ClientStartDialog> m_clientStartDialog;
 };
 
 }  // namespace zembrock

@@ -14,6 +14,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QStyleOptionComboBox>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
@@ -26,6 +28,7 @@
 #include <memory>
 
 #include "app/application.h"
+#include "app/client_start_dialog.h"
 #include "app/colour_swatch.h"
 #include "app/qt_ports.h"
 #include "app/tray_icon.h"
@@ -34,6 +37,7 @@
 #include "core/program_folder.h"
 #include "core/window_title.h"
 #include "support/fake_clock.h"
+#include "support/fake_desktop.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_network.h"
 #include "support/fake_processes.h"
@@ -88,6 +92,12 @@ protected:
         auto tcpClients = std::make_unique<test::FakeTcpClientFactory>();
         m_tcp = tcpClients.get();
         ports.tcpClients = std::move(tcpClients);
+        auto shell = std::make_unique<test::FakeShell>();
+        m_shell = shell.get();
+        ports.shell = std::move(shell);
+        auto pointer = std::make_unique<test::FakePointerInput>();
+        m_pointer = pointer.get();
+        ports.pointer = std::move(pointer);
         ports.localAddress = "192.168.1.20";
         ports.hideToTray = true;
         m_app = std::make_unique<Application>(std::move(ports));
@@ -111,6 +121,8 @@ protected:
     test::FakeWindowSystem* m_windows = nullptr;
     test::FakeUdpSlotFactory* m_udp = nullptr;
     test::FakeTcpClientFactory* m_tcp = nullptr;
+    test::FakeShell* m_shell = nullptr;
+    test::FakePointerInput* m_pointer = nullptr;
     std::unique_ptr<Application> m_app;
 };
 
@@ -1095,6 +1107,115 @@ TEST_F(DsrEditorPageTest, SaveAsAndDeleteRenewTheFileListAndTheMapListGameTypes)
     EXPECT_EQ(Entries(files), (QStringList{QStringLiteral("a_sd.dsr"), QStringLiteral("b_oic.dsr")}));
     EXPECT_EQ(gameTypes->findText(QStringLiteral("night_sd")), -1);
     EXPECT_EQ(gameTypes->count(), 2);
+}
+
+// The client-start dialog opened by "Start (LAN/Online)", with the main window in the tray.
+class ClientStartTest : public MainWindowTest {
+protected:
+    ClientStartDialog* OpenDialog() {
+        QTest::mouseClick(Find<QPushButton>("Command1"), Qt::LeftButton);
+        auto* dialog = Window().findChild<ClientStartDialog*>(QStringLiteral("frmSPSettings"));
+        EXPECT_NE(dialog, nullptr);
+        return dialog;
+    }
+
+    template <typename Widget>
+    Widget* InDialog(ClientStartDialog* dialog, const char* objectName) {
+        auto* widget = dialog->findChild<Widget*>(QLatin1String(objectName));
+        EXPECT_NE(widget, nullptr) << objectName;
+        return widget;
+    }
+
+    std::filesystem::path SettingsFile() { return m_folder / "pellagrix.ini"; }
+};
+
+TEST_F(ClientStartTest, TheDialogLoadsTheStoredPlayerAndCancelBringsTheMainWindowBack) {
+    test::WriteFile(SettingsFile(), "[Settings]\r\nName=Player One\r\nID=C12D3456\r\nFOV=80\r\n");
+    ASSERT_EQ(Start(), StartupOutcome::Running);
+
+    ClientStartDialog* dialog = OpenDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(dialog->isModal());
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Starting LAN/Online game..."));
+    EXPECT_FALSE(Window().isVisible());
+    EXPECT_TRUE(Window().Tray().IsShown());
+    auto* name = InDialog<QLineEdit>(dialog, "Text1");
+    EXPECT_EQ(name->text(), QStringLiteral("Player One"));
+    EXPECT_EQ(name->cursorPosition(), name->text().size());
+    EXPECT_EQ(InDialog<QLineEdit>(dialog, "txtOldID")->text(), QStringLiteral("C12D3456"));
+    EXPECT_TRUE(InDialog<QLineEdit>(dialog, "txtOldID")->isReadOnly());
+    EXPECT_EQ(InDialog<QLineEdit>(dialog, "txtNewID")->text(), QStringLiteral("00000000"));
+    auto* fieldOfView = InDialog<QLineEdit>(dialog, "Text4");
+    EXPECT_EQ(fieldOfView->text(), QStringLiteral("65"));
+
+    // The scroll bar's upper arrow increases the field of view; typing takes digits only.
+    auto* scroll = InDialog<QScrollBar>(dialog, "VScroll1");
+    QTest::mouseClick(scroll, Qt::LeftButton, {}, QPoint(scroll->width() / 2, 3));
+    EXPECT_EQ(fieldOfView->text(), QStringLiteral("66"));
+    QTest::mouseClick(scroll, Qt::LeftButton, {}, QPoint(scroll->width() / 2, scroll->height() - 3));
+    QTest::mouseClick(scroll, Qt::LeftButton, {}, QPoint(scroll->width() / 2, scroll->height() - 3));
+    EXPECT_EQ(fieldOfView->text(), QStringLiteral("65"));
+    fieldOfView->clear();
+    QTest::keyClicks(fieldOfView, QStringLiteral("8a-9"));
+    EXPECT_EQ(fieldOfView->text(), QStringLiteral("89"));
+    QTest::mouseClick(InDialog<QPushButton>(dialog, "isButton3"), Qt::LeftButton);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[A-F][0-9]{2}[A-F][0-9]{4}$"))
+                    .match(InDialog<QLineEdit>(dialog, "txtNewID")->text())
+                    .hasMatch());
+
+    QTest::mouseClick(InDialog<QPushButton>(dialog, "cmdCancel"), Qt::LeftButton);
+    EXPECT_TRUE(Window().isVisible());
+    EXPECT_FALSE(Window().Tray().IsShown());
+    EXPECT_EQ(test::ReadFile(SettingsFile()), "[Settings]\r\nName=Player One\r\nID=C12D3456\r\nFOV=80\r\n");
+    EXPECT_TRUE(m_shell->opened.empty());
+}
+
+TEST_F(ClientStartTest, OkStartsTheClientAndTheButtonWaitsForTheStartWindowInTheTray) {
+    test::WriteFile(m_folder / "Zembrock.exe", "client");
+    ASSERT_EQ(Start(), StartupOutcome::Running);
+    m_pointer->windowTitle = kStartWindowTitle;
+    ClientStartDialog* dialog = OpenDialog();
+    ASSERT_NE(dialog, nullptr);
+
+    // An empty name: told, and the dialog stays.
+    m_dialogs->messages.clear();
+    QTest::mouseClick(InDialog<QPushButton>(dialog, "cmdStart"), Qt::LeftButton);
+    ASSERT_EQ(m_dialogs->messages.size(), 1U);
+    EXPECT_EQ(m_dialogs->messages[0].text, "Please enter a player name.");
+    EXPECT_TRUE(dialog->isVisible());
+
+    QTest::keyClicks(InDialog<QLineEdit>(dialog, "Text1"), QStringLiteral("Ace"));
+    // The dialog was the last window shown; closing it must not end the program.
+    const QSignalSpy lastWindowClosed(qApp, &QGuiApplication::lastWindowClosed);
+    QTest::mouseClick(InDialog<QPushButton>(dialog, "cmdStart"), Qt::LeftButton);
+
+    EXPECT_EQ(ReadIniKey("Settings", "Name", SettingsFile(), ""), "Ace");
+    EXPECT_EQ(ReadIniKey("Settings", "FOV", SettingsFile(), ""), "65");
+    EXPECT_EQ(ReadIniKey("Network", "NetworkInterface", SettingsFile(), ""), "0");
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[A-F][0-9]{2}[A-F][0-9]{4}$"))
+                    .match(QString::fromStdString(ReadIniKey("Settings", "ID", SettingsFile(), "")))
+                    .hasMatch());
+    QTRY_VERIFY(Window().findChild<ClientStartDialog*>() == nullptr);
+    EXPECT_EQ(lastWindowClosed.count(), 0);
+    EXPECT_FALSE(Window().isVisible());
+    EXPECT_TRUE(Window().Tray().IsShown());
+    auto* command1 = Find<QPushButton>("Command1");
+    EXPECT_FALSE(command1->isEnabled());
+    EXPECT_TRUE(m_app->ClientTimer().Active());
+    EXPECT_EQ(m_app->ClientTimer().IntervalMs(), 100U);
+
+    m_app->Launcher().Tick();
+    ASSERT_EQ(m_shell->opened.size(), 1U);
+    EXPECT_EQ(m_shell->opened[0].file, "Zembrock.exe");
+    m_pointer->window = ScreenRect{10, 20, 810, 670};
+    m_app->Launcher().Tick();
+
+    EXPECT_EQ(std::count(m_pointer->actions.begin(), m_pointer->actions.end(), "press"), 2);
+    EXPECT_TRUE(command1->isEnabled());
+    EXPECT_FALSE(m_app->ClientTimer().Active());
+    // The game runs: the window stays in the tray.
+    EXPECT_FALSE(Window().isVisible());
 }
 
 }  // namespace

@@ -1,0 +1,138 @@
+// The client start end to end on this system's desktop: the real shell starts the stand-in game
+// client or launcher, and the real pointer input clicks the stand-in's start window.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "client/client_launcher.h"
+#include "core/chooser.h"
+#include "core/event_log.h"
+#include "core/ini_file.h"
+#include "platform/event_pump.h"
+#include "platform/pointer_input.h"
+#include "platform/shell.h"
+#include "platform/system_clock.h"
+#include "support/fake_dialogs.h"
+#include "support/fake_timer.h"
+#include "support/standin_client_record.h"
+#include "support/temp_folder.h"
+
+namespace zembrock {
+namespace {
+
+using testing::ElementsAre;
+
+constexpr const char* kDelayVariable = "ZEMBROCK_STANDIN_CLIENT_DELAY_MS";
+
+// The stand-in client's start window delay, inherited by the programs the shell starts.
+void SetStartWindowDelay(const char* ms) {
+#ifdef _WIN32
+    _putenv_s(kDelayVariable, ms);
+#else
+    setenv(kDelayVariable, ms, 1);
+#endif
+}
+
+class ClientStartTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (const std::optional<std::string> reason = m_pointer->Unavailable()) {
+            GTEST_SKIP() << *reason;
+        }
+        m_interfaces.Fill({"127.0.0.1", "ANY IP"});
+        m_interfaces.SelectIndex(1);
+    }
+    void TearDown() override { SetStartWindowDelay(""); }
+
+    void Install(const char* source, const char* name) {
+        std::filesystem::copy_file(source, m_folder / name,
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+
+    // Polls every 100 ms for up to 30 s (Wine starts a program slowly).
+    bool Eventually(const std::function<bool()>& condition) {
+        for (int turn = 0; turn < 300; ++turn) {
+            if (condition()) {
+                return true;
+            }
+            m_clock.SleepMs(100);
+        }
+        return condition();
+    }
+
+    ClientStartForm Form() {
+        ClientStartForm form = LoadClientStartForm(m_launcher.SettingsFile());
+        form.playerName = "Ace";
+        return form;
+    }
+
+    test::TempFolder m_folder;
+    std::unique_ptr<Shell> m_shell = SystemShell();
+    std::unique_ptr<PointerInput> m_pointer = SystemPointerInput();
+    std::unique_ptr<EventPump> m_pump = ThreadEventPump();
+    SystemClock m_clock;
+    test::FakeDialogs m_dialogs;
+    test::FakeTimer m_timer;  // ticked by the test every 100 ms, as Timer1 would tick
+    EventLog m_log{m_folder / "systemlog.txt", m_clock, *m_pump};
+    Chooser m_interfaces;
+    ClientLauncher m_launcher{
+        m_folder.Path(),
+        ClientLauncherPorts{*m_shell, *m_pointer, m_dialogs, m_clock, *m_pump, m_timer, m_log}, 1};
+};
+
+TEST_F(ClientStartTest, TheClientIsStartedOnceAndItsStartWindowClickedTwiceWithThePointerPutBack) {
+    // The window opens a second after the settle wait: some ticks find nothing and start nothing.
+    SetStartWindowDelay("3500");
+    Install(ZEMBROCK_STANDIN_CLIENT, "Zembrock.exe");
+    const ScreenPoint userPointer{1000, 30};
+    m_pointer->SetPointerPosition(userPointer);
+    ClientStartForm form = Form();
+
+    ASSERT_TRUE(m_launcher.Accept(form, m_interfaces));
+    ASSERT_TRUE(m_timer.Active());
+    int waitingTicks = 0;
+    ASSERT_TRUE(Eventually([&] {
+        m_launcher.Tick();
+        waitingTicks += m_launcher.ClientStarted() ? 1 : 0;
+        return !m_timer.Active();
+    })) << "the start window was never clicked";
+
+    EXPECT_GT(waitingTicks, 3);
+    EXPECT_TRUE(m_dialogs.notices.empty());
+    const auto record = [this] { return test::ReadStandinClientRecord(m_folder / "Zembrock-record.txt"); };
+    ASSERT_TRUE(Eventually([&] { return record().closed; }));
+    const test::StandinClientRecord clicked = record();
+    EXPECT_THAT(clicked.clicks, ElementsAre(test::RecordedClick{.x = 250, .y = 595},
+                                            test::RecordedClick{.x = 405, .y = 595}));
+    EXPECT_EQ(std::count(clicked.lines.begin(), clicked.lines.end(), "started"), 1);
+    EXPECT_EQ(m_pointer->PointerPosition(), userPointer);
+    EXPECT_EQ(ReadIniKey("Settings", "Name", m_launcher.SettingsFile(), ""), "Ace");
+    EXPECT_EQ(ReadIniKey("Network", "NetworkInterface", m_launcher.SettingsFile(), ""), "255");
+}
+
+TEST_F(ClientStartTest, WithTheLauncherPresentOnlyTheLauncherRunsWithMP) {
+    SetStartWindowDelay("100");
+    Install(ZEMBROCK_STANDIN_CLIENT, "Zembrock.exe");
+    Install(ZEMBROCK_STANDIN_LAUNCHER, "MW3Launcher.exe");
+    ClientStartForm form = Form();
+
+    ASSERT_TRUE(m_launcher.Accept(form, m_interfaces));
+
+    EXPECT_FALSE(m_timer.Active());
+    EXPECT_FALSE(form.restoreMainWindow);
+    ASSERT_TRUE(Eventually([&] { return std::filesystem::exists(m_folder / "MW3Launcher-record.txt"); }));
+    EXPECT_TRUE(
+        Eventually([&] { return test::ReadFile(m_folder / "MW3Launcher-record.txt") == "arguments MP\n"; }));
+    m_clock.SleepMs(1000);
+    EXPECT_FALSE(std::filesystem::exists(m_folder / "Zembrock-record.txt"));
+}
+
+}  // namespace
+}  // namespace zembrock
