@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/window_handle.h"
 #include "platform/win32/windows_api.h"
 #include "platform/window_system.h"
 
@@ -13,19 +14,6 @@ namespace {
 
 // GetWindowTextA's buffer: a title of at most 127 characters and its terminator.
 constexpr int kTitleBufferCharacters = 128;
-
-// Window handles are 32 bits wide on 64-bit Windows too, so that 32-bit and 64-bit programs can
-// share them: a handle is truncated on the way out and sign-extended on the way back.
-HWND ToHwnd(WindowHandle handle) {
-    // A handle is a number, not an address.
-    // NOLINTNEXTLINE(performance-no-int-to-ptr,cppcoreguidelines-pro-type-reinterpret-cast)
-    return reinterpret_cast<HWND>(static_cast<INT_PTR>(static_cast<std::int32_t>(handle)));
-}
-
-WindowHandle ToHandle(HWND window) {
-    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): see ToHwnd
-    return static_cast<WindowHandle>(reinterpret_cast<UINT_PTR>(window));
-}
 
 // A message to a window of another process, given up after timeoutMs when that process's thread
 // does not handle it. nullopt when it was not handled (hung, gone, or refused).
