@@ -173,6 +173,36 @@ TEST_F(Win32DesktopTest, FindsAWindowByItsWholeTitleOnlyWhileItIsVisible) {
     EXPECT_EQ(m_pointer->WindowRect(0), std::nullopt);
 }
 
+TEST_F(Win32DesktopTest, AMovementLandsOnThePixelItAims) {
+    // Every 37th pixel of an axis and its last.
+    const auto samples = [](int pixels) {
+        std::vector<int> coordinates;
+        for (int pixel = 0; pixel < pixels - 1; pixel += 37) {
+            coordinates.push_back(pixel);
+        }
+        coordinates.push_back(pixels - 1);
+        return coordinates;
+    };
+    std::vector<std::string> missed;
+    for (const int x : samples(GetSystemMetrics(SM_CXSCREEN))) {
+        for (const int y : samples(GetSystemMetrics(SM_CYSCREEN))) {
+            m_pointer->MovePointer({x, y});
+            // The movement reaches the cursor a moment later; a wrong mapping never does.
+            ScreenPoint at;
+            if (!WaitUntil(
+                    [&] {
+                        at = m_pointer->PointerPosition().value_or(ScreenPoint{-1, -1});
+                        return at == ScreenPoint{x, y};
+                    },
+                    std::chrono::milliseconds(200))) {
+                missed.push_back(Text(x, y) + " -> " + Text(at.x, at.y));
+            }
+            ASSERT_LT(missed.size(), 5U) << testing::PrintToString(missed);
+        }
+    }
+    EXPECT_THAT(missed, testing::IsEmpty());
+}
+
 TEST_F(Win32DesktopTest, ClicksThroughTheClientStartWindowAndPutsThePointerBack) {
     Install(ZEMBROCK_STANDIN_CLIENT, "Zembrock.exe");
     const std::filesystem::path recordFile = m_game / "Zembrock-record.txt";
@@ -202,8 +232,15 @@ TEST_F(Win32DesktopTest, ClicksThroughTheClientStartWindowAndPutsThePointerBack)
     m_pointer->BringToForeground(window);
     std::vector<std::string> landed;
     for (const ScreenPoint aim : {ScreenPoint{250, 595}, ScreenPoint{405, 595}}) {
-        m_pointer->MovePointer({rect->left + aim.x, rect->top + aim.y});
-        const ScreenPoint at = m_pointer->PointerPosition().value_or(ScreenPoint{-1, -1});
+        const ScreenPoint target{rect->left + aim.x, rect->top + aim.y};
+        m_pointer->MovePointer(target);
+        ScreenPoint at;
+        WaitUntil(
+            [&] {
+                at = m_pointer->PointerPosition().value_or(ScreenPoint{-1, -1});
+                return at == target;
+            },
+            std::chrono::milliseconds(200));
         landed.push_back(Text(at.x - rect->left, at.y - rect->top));
         m_pointer->PressLeftButton();
         Sleep(100);
@@ -212,17 +249,14 @@ TEST_F(Win32DesktopTest, ClicksThroughTheClientStartWindowAndPutsThePointerBack)
     m_pointer->SetPointerPosition(*userPointer);
     EXPECT_EQ(m_pointer->PointerPosition(), userPointer);
 
-    // A movement's absolute coordinates are scaled by 65535 over the screen's size, and the
-    // system maps them back by 65536, rounding down: every point but the screen's top row and
-    // left column lands one pixel left of and above its aim, well inside the client's buttons.
-    EXPECT_THAT(landed, ElementsAre("249,594", "404,594"));
+    EXPECT_THAT(landed, ElementsAre("250,595", "405,595"));
     ASSERT_TRUE(WaitUntil([&] { return test::ReadStandinClientRecord(recordFile).closed; }, kRecordPatience));
     const test::StandinClientRecord record = test::ReadStandinClientRecord(recordFile);
     std::vector<std::string> clicks;
     for (const test::RecordedClick& click : record.clicks) {
         clicks.push_back(Text(click.x, click.y));
     }
-    EXPECT_THAT(clicks, ElementsAre("249,594", "404,594"));
+    EXPECT_THAT(clicks, ElementsAre("250,595", "405,595"));
     EXPECT_EQ(std::count_if(record.lines.begin(), record.lines.end(),
                             [](const std::string& line) { return line.starts_with("press "); }),
               2);

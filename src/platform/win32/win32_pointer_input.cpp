@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -10,16 +11,22 @@
 namespace zembrock {
 namespace {
 
-// The largest normalized absolute coordinate of a mouse event: the right or bottom edge.
-constexpr std::int64_t kAbsoluteCoordinateSpan = 65535;
+// The normalized absolute coordinates of a mouse event run from 0 to 65535 across the screen.
+constexpr std::int64_t kAbsoluteCoordinateSpan = 65536;
+constexpr std::int64_t kAbsoluteCoordinateMax = kAbsoluteCoordinateSpan - 1;
 
 // A pixel coordinate as the normalized absolute coordinate of a mouse event along an axis of
-// `screenPixels` pixels, in whole numbers and truncated.
+// `screenPixels` pixels. The system maps a coordinate back to the pixel coordinate × pixels /
+// 65536, rounded down; scaled by 65535 and truncated, as the coordinate is often computed, it
+// lands one pixel short of its aim. The smallest coordinate that maps back onto the pixel lands
+// on it exactly. Points off the screen are held at its edge.
 DWORD Normalized(int pixel, int screenPixels) {
-    if (screenPixels <= 0) {
-        return 0;  // no screen to map onto
+    if (screenPixels <= 0 || pixel <= 0) {
+        return 0;
     }
-    return static_cast<DWORD>(static_cast<std::int64_t>(pixel) * kAbsoluteCoordinateSpan / screenPixels);
+    const std::int64_t normalized =
+        (static_cast<std::int64_t>(pixel) * kAbsoluteCoordinateSpan + screenPixels - 1) / screenPixels;
+    return static_cast<DWORD>(std::min(normalized, kAbsoluteCoordinateMax));
 }
 
 // The Win32 desktop and mouse. Looking up a window and its rectangle reads the window manager's
