@@ -1,6 +1,8 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace zembrock {
 
@@ -13,5 +15,11 @@ char32_t UnicodeOfAnsi(char byte);
 
 // The byte for a character; nullopt for a character the code page lacks.
 std::optional<char> AnsiOfUnicode(char32_t character);
+
+// Appends the character to UTF-8 text.
+void AppendUtf8(std::string& out, char32_t code);
+
+// The 8-bit text in UTF-8.
+std::string Utf8OfAnsi(std::string_view text);
 
 }  // namespace zembrock

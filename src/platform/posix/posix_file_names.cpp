@@ -9,26 +9,6 @@ namespace {
 
 constexpr char kUnnamable = '?';
 
-void AppendUtf8(std::string& out, char32_t code) {
-    const auto put = [&out](std::uint32_t byte) { out.push_back(static_cast<char>(byte)); };
-    const std::uint32_t c = code;
-    if (c < 0x80) {
-        put(c);
-    } else if (c < 0x800) {
-        put(0xC0 | (c >> 6));
-        put(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        put(0xE0 | (c >> 12));
-        put(0x80 | ((c >> 6) & 0x3F));
-        put(0x80 | (c & 0x3F));
-    } else {
-        put(0xF0 | (c >> 18));
-        put(0x80 | ((c >> 12) & 0x3F));
-        put(0x80 | ((c >> 6) & 0x3F));
-        put(0x80 | (c & 0x3F));
-    }
-}
-
 // One character of well-formed UTF-8 at the front of text and its length in bytes; a length of
 // zero when the front is not one (a stray continuation byte, a cut or overlong sequence, a
 // surrogate, a value beyond U+10FFFF).
@@ -81,12 +61,7 @@ Decoded DecodeUtf8(std::string_view text) {
 }  // namespace
 
 std::filesystem::path PathFromAnsi(std::string_view text) {
-    std::string utf8;
-    utf8.reserve(text.size());
-    for (const char c : text) {
-        AppendUtf8(utf8, UnicodeOfAnsi(c));
-    }
-    return {std::move(utf8)};
+    return {Utf8OfAnsi(text)};
 }
 
 std::string AnsiFromPath(const std::filesystem::path& path) {

@@ -25,34 +25,6 @@ constexpr long kMaxTitleLongs = 1024;
 // acts for the user, which window managers honour without their focus-stealing guard.
 constexpr long kSourcePager = 2;
 
-void AppendUtf8(std::string& out, char32_t code) {
-    const auto put = [&out](std::uint32_t byte) { out.push_back(static_cast<char>(byte)); };
-    const std::uint32_t c = code;
-    if (c < 0x80) {
-        put(c);
-    } else if (c < 0x800) {
-        put(0xC0 | (c >> 6));
-        put(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        put(0xE0 | (c >> 12));
-        put(0x80 | ((c >> 6) & 0x3F));
-        put(0x80 | (c & 0x3F));
-    } else {
-        put(0xF0 | (c >> 18));
-        put(0x80 | ((c >> 12) & 0x3F));
-        put(0x80 | ((c >> 6) & 0x3F));
-        put(0x80 | (c & 0x3F));
-    }
-}
-
-std::string Utf8OfAnsi(const std::string& text) {
-    std::string utf8;
-    for (const char c : text) {
-        AppendUtf8(utf8, UnicodeOfAnsi(c));
-    }
-    return utf8;
-}
-
 std::string Utf8OfLatin1(const std::string& text) {
     std::string utf8;
     for (const char c : text) {
