@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -19,6 +18,7 @@
 #include "platform/pointer_input.h"
 #include "platform/shell.h"
 #include "platform/system_clock.h"
+#include "support/eventually.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_timer.h"
 #include "support/standin_client_record.h"
@@ -30,6 +30,8 @@ namespace {
 using testing::ElementsAre;
 
 constexpr const char* kDelayVariable = "ZEMBROCK_STANDIN_CLIENT_DELAY_MS";
+// Wine starts a program slowly.
+constexpr auto kWinePatience = std::chrono::seconds(30);
 
 // The stand-in client's start window delay, inherited by the programs the shell starts.
 void SetStartWindowDelay(const char* ms) {
@@ -56,15 +58,16 @@ protected:
                                    std::filesystem::copy_options::overwrite_existing);
     }
 
-    // Polls every 100 ms for up to 30 s (Wine starts a program slowly).
-    bool Eventually(const std::function<bool()>& condition) {
-        for (int turn = 0; turn < 300; ++turn) {
-            if (condition()) {
-                return true;
-            }
-            m_clock.SleepMs(100);
+    // Calls Timer1's handler every 100 ms, as the timer would, until the launcher stops the timer
+    // (30 s at most: Wine starts a program slowly); how many ticks found the client started.
+    int TickUntilStopped() {
+        int waitingTicks = 0;
+        for (int tick = 0; tick < 300 && m_timer.Active(); ++tick) {
+            m_launcher.Tick();
+            waitingTicks += m_launcher.ClientStarted() ? 1 : 0;
+            m_clock.SleepMs(kClientTimerIntervalMs);
         }
-        return condition();
+        return waitingTicks;
     }
 
     ClientStartForm Form() {
@@ -97,17 +100,11 @@ TEST_F(ClientStartTest, TheClientIsStartedOnceAndItsStartWindowClickedTwiceWithT
 
     ASSERT_TRUE(m_launcher.Accept(form, m_interfaces));
     ASSERT_TRUE(m_timer.Active());
-    int waitingTicks = 0;
-    ASSERT_TRUE(Eventually([&] {
-        m_launcher.Tick();
-        waitingTicks += m_launcher.ClientStarted() ? 1 : 0;
-        return !m_timer.Active();
-    })) << "the start window was never clicked";
-
-    EXPECT_GT(waitingTicks, 3);
+    EXPECT_GT(TickUntilStopped(), 3);
+    ASSERT_FALSE(m_timer.Active()) << "the start window was never clicked";
     EXPECT_TRUE(m_dialogs.notices.empty());
     const auto record = [this] { return test::ReadStandinClientRecord(m_folder / "Zembrock-record.txt"); };
-    ASSERT_TRUE(Eventually([&] { return record().closed; }));
+    ASSERT_TRUE(test::Eventually([&] { return record().closed; }, kWinePatience));
     const test::StandinClientRecord clicked = record();
     EXPECT_THAT(clicked.clicks, ElementsAre(test::RecordedClick{.x = 250, .y = 595},
                                             test::RecordedClick{.x = 405, .y = 595}));
@@ -127,9 +124,9 @@ TEST_F(ClientStartTest, WithTheLauncherPresentOnlyTheLauncherRunsWithMP) {
 
     EXPECT_FALSE(m_timer.Active());
     EXPECT_FALSE(form.restoreMainWindow);
-    ASSERT_TRUE(Eventually([&] { return std::filesystem::exists(m_folder / "MW3Launcher-record.txt"); }));
-    EXPECT_TRUE(
-        Eventually([&] { return test::ReadFile(m_folder / "MW3Launcher-record.txt") == "arguments MP\n"; }));
+    EXPECT_TRUE(test::Eventually(
+        [&] { return test::ReadFile(m_folder / "MW3Launcher-record.txt") == "arguments MP\n"; },
+        kWinePatience));
     m_clock.SleepMs(1000);
     EXPECT_FALSE(std::filesystem::exists(m_folder / "Zembrock-record.txt"));
 }

@@ -22,6 +22,7 @@
 #include "platform/win32/window_handle.h"
 #include "platform/win32/windows_api.h"
 #include "platform/window_system.h"
+#include "support/eventually.h"
 #include "support/standin_client_record.h"
 #include "support/temp_folder.h"
 
@@ -39,14 +40,6 @@ constexpr const char* kDelayVariable = "ZEMBROCK_STANDIN_CLIENT_DELAY_MS";
 constexpr const char* kStartWindowTitle = "Pellagrix Modern Warfare 3 Offline/LAN gameplay MOD 2.7.0.1";
 constexpr int kStartWindowWidth = 800;
 constexpr int kStartWindowHeight = 650;
-
-bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds bound) {
-    const auto deadline = std::chrono::steady_clock::now() + bound;
-    while (!done() && std::chrono::steady_clock::now() < deadline) {
-        Sleep(20);
-    }
-    return done();
-}
 
 // "x,y", so that a failure shows the points.
 std::string Text(int x, int y) {
@@ -121,7 +114,7 @@ TEST_F(Win32DesktopTest, ShellStartsTheLauncherInTheGameFolderWithItsParameters)
 
     EXPECT_TRUE(result.started) << result.failure;
     EXPECT_EQ(result.failure, "");
-    ASSERT_TRUE(WaitUntil([&] { return test::ReadFile(record).ends_with("\n"); }, kRecordPatience));
+    ASSERT_TRUE(test::Eventually([&] { return test::ReadFile(record).ends_with("\n"); }, kRecordPatience));
     EXPECT_EQ(test::ReadFile(record), "arguments MP\n");
 }
 
@@ -189,7 +182,7 @@ TEST_F(Win32DesktopTest, AMovementLandsOnThePixelItAims) {
             m_pointer->MovePointer({x, y});
             // The movement reaches the cursor a moment later; a wrong mapping never does.
             ScreenPoint at;
-            if (!WaitUntil(
+            if (!test::Eventually(
                     [&] {
                         at = m_pointer->PointerPosition().value_or(ScreenPoint{-1, -1});
                         return at == ScreenPoint{x, y};
@@ -212,8 +205,8 @@ TEST_F(Win32DesktopTest, ClicksThroughTheClientStartWindowAndPutsThePointerBack)
 
     const ShellResult result = OpenWatched(m_game.Path(), "Zembrock.exe", "");
     ASSERT_TRUE(result.started) << result.failure;
-    ASSERT_TRUE(WaitUntil([&] { return (m_client = m_pointer->FindWindowByTitle(kStartWindowTitle)) != 0; },
-                          kStartPatience));
+    ASSERT_TRUE(test::Eventually(
+        [&] { return (m_client = m_pointer->FindWindowByTitle(kStartWindowTitle)) != 0; }, kStartPatience));
     const WindowHandle window = m_client;
     EXPECT_EQ(m_pointer->FindWindowByTitle("Pellagrix Modern Warfare 3"), 0U);
 
@@ -221,8 +214,8 @@ TEST_F(Win32DesktopTest, ClicksThroughTheClientStartWindowAndPutsThePointerBack)
     ASSERT_TRUE(rect.has_value());
     EXPECT_EQ(rect->right - rect->left, kStartWindowWidth);
     EXPECT_EQ(rect->bottom - rect->top, kStartWindowHeight);
-    ASSERT_TRUE(WaitUntil([&] { return test::ReadStandinClientRecord(recordFile).window.has_value(); },
-                          kRecordPatience));
+    ASSERT_TRUE(test::Eventually([&] { return test::ReadStandinClientRecord(recordFile).window.has_value(); },
+                                 kRecordPatience));
     EXPECT_EQ(test::ReadStandinClientRecord(recordFile).window,
               (test::RecordedWindow{rect->left, rect->top, kStartWindowWidth, kStartWindowHeight}));
 
@@ -235,7 +228,7 @@ TEST_F(Win32DesktopTest, ClicksThroughTheClientStartWindowAndPutsThePointerBack)
         const ScreenPoint target{rect->left + aim.x, rect->top + aim.y};
         m_pointer->MovePointer(target);
         ScreenPoint at;
-        WaitUntil(
+        test::Eventually(
             [&] {
                 at = m_pointer->PointerPosition().value_or(ScreenPoint{-1, -1});
                 return at == target;
@@ -250,7 +243,8 @@ TEST_F(Win32DesktopTest, ClicksThroughTheClientStartWindowAndPutsThePointerBack)
     EXPECT_EQ(m_pointer->PointerPosition(), userPointer);
 
     EXPECT_THAT(landed, ElementsAre("250,595", "405,595"));
-    ASSERT_TRUE(WaitUntil([&] { return test::ReadStandinClientRecord(recordFile).closed; }, kRecordPatience));
+    ASSERT_TRUE(
+        test::Eventually([&] { return test::ReadStandinClientRecord(recordFile).closed; }, kRecordPatience));
     const test::StandinClientRecord record = test::ReadStandinClientRecord(recordFile);
     std::vector<std::string> clicks;
     for (const test::RecordedClick& click : record.clicks) {

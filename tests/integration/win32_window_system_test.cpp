@@ -11,9 +11,9 @@
 #include <string>
 
 #include "platform/processes.h"
-#include "platform/system_clock.h"
 #include "platform/window_system.h"
 #include "server/server_session.h"
+#include "support/eventually.h"
 #include "support/temp_folder.h"
 
 namespace zembrock {
@@ -49,8 +49,9 @@ protected:
         launch.workingFolder = m_game.Path();
         EXPECT_TRUE(m_processes->CreateProcess(launch));
         Console console;
-        WaitUntil(
-            [&] { return (console.window = m_windows->FindWindow(kServerConsoleClass, m_title)) != 0; });
+        test::Eventually(
+            [&] { return (console.window = m_windows->FindWindow(kServerConsoleClass, m_title)) != 0; },
+            kPatience);
         console.input = m_windows->FindChild(console.window, "Edit", "");
         console.output = m_windows->NextSibling(console.input);
         return console;
@@ -63,14 +64,6 @@ protected:
         return m_windows->ReadText(console.output).value_or("(no answer)");
     }
 
-    bool WaitUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + kPatience;
-        while (!done() && std::chrono::steady_clock::now() < deadline) {
-            m_clock.SleepMs(20);
-        }
-        return done();
-    }
-
     static std::chrono::milliseconds ElapsedOf(const std::function<void()>& call) {
         const auto start = std::chrono::steady_clock::now();
         call();
@@ -79,7 +72,6 @@ protected:
     }
 
     test::TempFolder m_game;
-    SystemClock m_clock;
     std::string m_title = kServerConsoleTitle;
     std::unique_ptr<WindowSystem> m_windows = SystemWindowSystem();
     std::unique_ptr<Processes> m_processes = SystemProcesses();
@@ -145,7 +137,7 @@ TEST_F(Win32WindowSystemTest, CrashedConsoleIsGone) {
     EXPECT_TRUE(m_windows->SetText(console.input, "crash"));
     m_windows->PressEnter(console.input);
 
-    EXPECT_TRUE(WaitUntil([&] { return m_windows->OwnerProcessId(console.window) == 0; }));
+    EXPECT_TRUE(test::Eventually([&] { return m_windows->OwnerProcessId(console.window) == 0; }, kPatience));
     EXPECT_EQ(m_windows->FindWindow(kServerConsoleClass, kServerConsoleTitle), 0U);
     EXPECT_EQ(m_windows->WindowTitle(console.window), "");
 }

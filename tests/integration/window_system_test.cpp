@@ -25,6 +25,7 @@
 #include "platform/posix/console_window_host.h"
 #include "platform/posix/window_protocol.h"
 #include "platform/processes.h"
+#include "support/eventually.h"
 #include "support/temp_folder.h"
 
 namespace zembrock {
@@ -41,18 +42,6 @@ constexpr const char* kConsoleClass = "IW5 WinConsole";
 const std::string kServerTitle = "Call of Duty\xAE: Modern Warfare\xAE 3 Dedicated Server";
 // Generous bound for anything that should happen at once or nearly.
 constexpr auto kPatience = std::chrono::seconds(10);
-
-template <typename Condition>
-bool Eventually(Condition condition) {
-    const auto deadline = SteadyClock::now() + kPatience;
-    while (!condition()) {
-        if (SteadyClock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
 
 template <typename Call>
 auto ElapsedOf(Call call) {
@@ -223,7 +212,7 @@ protected:
             ADD_FAILURE() << "the stand-in was not created";
             return console;
         }
-        EXPECT_TRUE(Eventually([&] {
+        EXPECT_TRUE(test::Eventually([&] {
             return (console.window = m_windows->FindWindow(kConsoleClass, kServerTitle));
         })) << "no console window";
         console.processId = m_windows->OwnerProcessId(console.window);
@@ -466,7 +455,7 @@ TEST_P(CrashedServerTest, WindowIsGoneAndNoStaleFileCounts) {
         EXPECT_FALSE(m_windows->PressEnter(console.input));
     }
 
-    EXPECT_TRUE(Eventually([&] { return m_windows->FindWindow(kConsoleClass, kServerTitle) == 0; }));
+    EXPECT_TRUE(test::Eventually([&] { return m_windows->FindWindow(kConsoleClass, kServerTitle) == 0; }));
     EXPECT_EQ(m_windows->OwnerProcessId(console.window), 0U);
     EXPECT_TRUE(m_windows->TopLevelWindows().empty());
     EXPECT_THAT(FilesIn(m_windowsFolder), ::testing::IsEmpty());
@@ -482,7 +471,7 @@ TEST_F(WindowSystemTest, ServerThatQuitsTakesItsFilesWithIt) {
     const Console console = Start();
     ASSERT_NE(console.window, 0U);
     Type(console, "quit");
-    EXPECT_TRUE(Eventually([&] { return FilesIn(m_windowsFolder).empty(); }));
+    EXPECT_TRUE(test::Eventually([&] { return FilesIn(m_windowsFolder).empty(); }));
     EXPECT_EQ(m_windows->FindWindow(kConsoleClass, kServerTitle), 0U);
 }
 
@@ -569,7 +558,7 @@ TEST_F(WindowSystemTest, SettleWaitEndsWhenTheProcessExitsAndNoZombieStays) {
               }),
               kPatience);
     EXPECT_TRUE(created);
-    EXPECT_TRUE(Eventually([] { return ChildProcesses().empty(); }));
+    EXPECT_TRUE(test::Eventually([] { return ChildProcesses().empty(); }));
 }
 
 TEST_F(WindowSystemTest, TerminateReportsProcessesThatDoNotExist) {

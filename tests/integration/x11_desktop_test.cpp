@@ -21,6 +21,7 @@
 
 #include "platform/pointer_input.h"
 #include "platform/shell.h"
+#include "support/eventually.h"
 #include "support/standin_client_record.h"
 #include "support/temp_folder.h"
 
@@ -33,23 +34,8 @@ using test::TempFolder;
 using test::WriteFile;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-using SteadyClock = std::chrono::steady_clock;
 
 constexpr const char* kStartWindowTitle = "Pellagrix Modern Warfare 3 Offline/LAN gameplay MOD 2.7.0.1";
-// Generous bound for anything that should happen at once or nearly.
-constexpr auto kPatience = std::chrono::seconds(5);
-
-template <typename Condition>
-bool Eventually(Condition condition) {
-    const auto deadline = SteadyClock::now() + kPatience;
-    while (!condition()) {
-        if (SteadyClock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
 
 std::vector<std::string> LinesOf(const std::string& text) {
     std::vector<std::string> lines;
@@ -131,10 +117,10 @@ TEST(ShellTest, StartsTheLauncherInItsFolderWithTheParameters) {
 
     EXPECT_TRUE(result.started) << result.failure;
     EXPECT_EQ(result.failure, "");
-    ASSERT_TRUE(Eventually([&] { return ReadFile(record).ends_with("\n"); }));
+    ASSERT_TRUE(test::Eventually([&] { return ReadFile(record).ends_with("\n"); }));
     EXPECT_EQ(ReadFile(record), "arguments MP\n");
     // The launcher ends at once; it must not stay behind as a zombie of the control panel.
-    EXPECT_TRUE(Eventually([] { return ChildStates().empty(); }));
+    EXPECT_TRUE(test::Eventually([] { return ChildStates().empty(); }));
 }
 
 // A Windows program goes to the first wine of PATH, here a script that writes down its arguments,
@@ -160,7 +146,7 @@ TEST(ShellTest, StartsAWindowsProgramThroughWine) {
                                                    R"( mod" -x)");
 
     EXPECT_TRUE(result.started) << result.failure;
-    ASSERT_TRUE(Eventually([&] { return fs::exists(log); }));
+    ASSERT_TRUE(test::Eventually([&] { return fs::exists(log); }));
     EXPECT_THAT(LinesOf(ReadFile(log)),
                 ElementsAre((game / "Game Client.exe").string(), "+set", "fs_game", "mods/caf\u00E9 mod",
                             "-x", game.Path().string(), "/dev/null", "own-session"));
@@ -294,7 +280,7 @@ TEST_F(StartWindowTest, FindsTheWindowClicksItsButtonsAndLetsItGo) {
     ASSERT_TRUE(SystemShell()->Open(m_game.Path(), "Zembrock.exe", "").started);
 
     WindowHandle window = 0;
-    ASSERT_TRUE(Eventually([&] {
+    ASSERT_TRUE(test::Eventually([&] {
         window = m_pointer->FindWindowByTitle(title);
         return window != 0;
     }));
@@ -303,7 +289,7 @@ TEST_F(StartWindowTest, FindsTheWindowClicksItsButtonsAndLetsItGo) {
           "pellagrix" + title.substr(9)}) {
         EXPECT_EQ(m_pointer->FindWindowByTitle(nearMiss), 0U) << nearMiss;
     }
-    ASSERT_TRUE(Eventually([&] { return Record().window.has_value(); }));
+    ASSERT_TRUE(test::Eventually([&] { return Record().window.has_value(); }));
     const test::RecordedWindow shown = *Record().window;
     EXPECT_EQ(shown, (test::RecordedWindow{.left = 137, .top = 91, .width = 800, .height = 650}));
     EXPECT_EQ(m_pointer->WindowRect(window), (ScreenRect{.left = shown.left,
@@ -321,13 +307,13 @@ TEST_F(StartWindowTest, FindsTheWindowClicksItsButtonsAndLetsItGo) {
     EXPECT_EQ(m_pointer->PointerPosition(), user);
 
     // Every call meets the window while it closes and after it is gone, and none may fail on it.
-    ASSERT_TRUE(Eventually([&] {
+    ASSERT_TRUE(test::Eventually([&] {
         m_pointer->BringToForeground(window);
         static_cast<void>(m_pointer->FindWindowByTitle(title));
         return !m_pointer->WindowRect(window);
     }));
     EXPECT_EQ(m_pointer->FindWindowByTitle(title), 0U);
-    ASSERT_TRUE(Eventually([&] { return Record().closed; }));
+    ASSERT_TRUE(test::Eventually([&] { return Record().closed; }));
     const test::StandinClientRecord record = Record();
     EXPECT_THAT(record.clicks, ElementsAre(test::RecordedClick{.x = 250, .y = 595},
                                            test::RecordedClick{.x = 405, .y = 595}));
@@ -337,7 +323,7 @@ TEST_F(StartWindowTest, FindsTheWindowClicksItsButtonsAndLetsItGo) {
                                 return line.starts_with("press ") || line.starts_with("release ");
                             }),
               4);
-    EXPECT_TRUE(Eventually([] { return ChildStates().empty(); }));
+    EXPECT_TRUE(test::Eventually([] { return ChildStates().empty(); }));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "standin_client/client_options.h"
 #include "standin_client/client_session.h"
+#include "win32_window_data.h"
 
 namespace zembrock::standin {
 namespace {
@@ -26,20 +27,6 @@ constexpr COLORREF kBackground = Rgb(0x1b1e23);
 constexpr COLORREF kPanel = Rgb(0x2f3540);
 constexpr COLORREF kBorder = Rgb(0x8a94a6);
 constexpr COLORREF kText = Rgb(0xe8eaed);
-
-// Windows carries addresses in integers (message parameters, window data): these two
-// functions are where they change sides.
-template <typename T>
-T* AddressIn(LONG_PTR value) {
-    // NOLINTNEXTLINE(performance-no-int-to-ptr,cppcoreguidelines-pro-type-reinterpret-cast)
-    return reinterpret_cast<T*>(value);
-}
-
-template <typename T>
-LONG_PTR IntegerFor(T* address) {
-    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast)
-    return reinterpret_cast<LONG_PTR>(address);
-}
 
 // The signed window coordinates of a mouse message.
 int PointX(LPARAM lParam) {

@@ -21,6 +21,7 @@
 #include "standin_server/standin_console.h"
 #include "standin_server/standin_options.h"
 #include "standin_server/status_responder.h"
+#include "win32_window_data.h"
 
 namespace zembrock::standin {
 namespace {
@@ -31,20 +32,6 @@ constexpr int kWindowWidth = 800;
 constexpr int kWindowHeight = 500;
 // An Edit control takes about 30000 characters unless told otherwise; the output keeps more.
 constexpr WPARAM kTextLimit = 1 << 20;
-
-// Windows carries addresses in integers (message parameters, window data): these two
-// functions are where they change sides.
-template <typename T>
-T* AddressIn(LONG_PTR value) {
-    // NOLINTNEXTLINE(performance-no-int-to-ptr,cppcoreguidelines-pro-type-reinterpret-cast)
-    return reinterpret_cast<T*>(value);
-}
-
-template <typename T>
-LONG_PTR IntegerFor(T* address) {
-    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast)
-    return reinterpret_cast<LONG_PTR>(address);
-}
 
 std::filesystem::path CurrentFolder() {
     std::error_code error;
