@@ -77,10 +77,7 @@ ClientStartDialog::ClientStartDialog(ClientLauncher& launcher, const Chooser& ne
         m_fields->Render();
     });
     connect(ok, &QPushButton::clicked, this, &ClientStartDialog::Start);
-    connect(cancel, &QPushButton::clicked, this, [this] {
-        m_form.restoreMainWindow = true;
-        close();
-    });
+    connect(cancel, &QPushButton::clicked, this, &ClientStartDialog::reject);
     m_fields->Render();
     text1->setFocus();
     text1->end(false);
@@ -94,6 +91,11 @@ void ClientStartDialog::Start() {
     if (close) {
         this->close();
     }
+}
+
+void ClientStartDialog::reject() {
+    m_form.restoreMainWindow = true;
+    close();
 }
 
 void ClientStartDialog::closeEvent(QCloseEvent* event) {

@@ -31,6 +31,10 @@ public:
 signals:
     void closed(bool restoreMainWindow);
 
+public slots:
+    // "Cancel", Escape: the main window comes back.
+    void reject() override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 

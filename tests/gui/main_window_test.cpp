@@ -1171,6 +1171,24 @@ TEST_F(ClientStartTest, TheDialogLoadsTheStoredPlayerAndCancelBringsTheMainWindo
     EXPECT_TRUE(m_shell->opened.empty());
 }
 
+TEST_F(ClientStartTest, EscapeAndTheCloseBoxBringTheMainWindowBackLikeCancel) {
+    ASSERT_EQ(Start(), StartupOutcome::Running);
+    for (const bool escape : {true, false}) {
+        SCOPED_TRACE(escape ? "Escape" : "close box");
+        ClientStartDialog* dialog = OpenDialog();
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_FALSE(Window().isVisible());
+        if (escape) {
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        } else {
+            dialog->close();
+        }
+        EXPECT_TRUE(Window().isVisible());
+        EXPECT_FALSE(Window().Tray().IsShown());
+        QTRY_VERIFY(Window().findChild<ClientStartDialog*>() == nullptr);
+    }
+}
+
 TEST_F(ClientStartTest, OkStartsTheClientAndTheButtonWaitsForTheStartWindowInTheTray) {
     test::WriteFile(m_folder / "Zembrock.exe", "client");
     ASSERT_EQ(Start(), StartupOutcome::Running);
