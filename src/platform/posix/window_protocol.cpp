@@ -108,20 +108,6 @@ std::optional<std::vector<WindowRecord>> DecodeWindowRecords(std::string_view te
     return windows;
 }
 
-void AppendWord(std::string& out, std::uint32_t value) {
-    for (unsigned shift = 0; shift < 32; shift += 8) {
-        out += static_cast<char>((value >> shift) & 0xFFU);
-    }
-}
-
-std::uint32_t ReadWord(std::string_view bytes, std::size_t offset) {
-    std::uint32_t value = 0;
-    for (unsigned k = 0; k < 4; ++k) {
-        value |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[offset + k])) << (8U * k);
-    }
-    return value;
-}
-
 std::string EncodeRequest(WindowOp op, WindowHandle handle, std::string_view payload) {
     std::string bytes;
     bytes.reserve(kRequestHeaderBytes + payload.size());

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/little_endian.h"
 #include "platform/window_system.h"
 
 namespace zembrock {
@@ -89,10 +90,6 @@ inline constexpr std::size_t kRequestHeaderBytes = 12;
 inline constexpr std::size_t kReplyHeaderBytes = 8;
 // Longer texts are refused by both sides; a console's whole output stays far below.
 inline constexpr std::uint32_t kMaxPayloadBytes = 64U * 1024U * 1024U;
-
-void AppendWord(std::string& out, std::uint32_t value);
-// The little-endian word at offset; the caller makes sure four bytes are there.
-std::uint32_t ReadWord(std::string_view bytes, std::size_t offset);
 
 std::string EncodeRequest(WindowOp op, WindowHandle handle, std::string_view payload);
 std::string EncodeReply(WindowReply status, std::string_view payload);

@@ -1,0 +1,83 @@
+// The window bridge: run under Wine, it serves the Win32 backends of the window and process
+// ports to the Linux program over its standard input and output, which Windows programs cannot
+// otherwise reach from Linux. It ends when its input ends.
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/bridge/bridge_server.h"
+#include "platform/processes.h"
+#include "platform/win32/windows_api.h"
+#include "platform/window_system.h"
+
+namespace {
+
+constexpr DWORD kReadBytes = 64U * 1024U;
+
+// The pipe's handles stay the bridge's own: they are kept from being inherited, and the process's
+// standard input and output become the null device and the error output, so that a process the
+// bridge starts (the server inherits handles and a console program's standard handles) can
+// neither take the requests nor write into the answers. Bytes go through ReadFile and WriteFile,
+// never through the C library's text-mode streams.
+bool TakeStandardStreams(HANDLE& input, HANDLE& output) {
+    input = GetStdHandle(STD_INPUT_HANDLE);
+    output = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (input == INVALID_HANDLE_VALUE || input == nullptr || output == INVALID_HANDLE_VALUE ||
+        output == nullptr) {
+        return false;
+    }
+    SetHandleInformation(input, HANDLE_FLAG_INHERIT, 0);
+    SetHandleInformation(output, HANDLE_FLAG_INHERIT, 0);
+    SECURITY_ATTRIBUTES inheritable{};
+    inheritable.nLength = sizeof(inheritable);
+    inheritable.bInheritHandle = TRUE;
+    HANDLE nothing = CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                 &inheritable, OPEN_EXISTING, 0, nullptr);
+    SetStdHandle(STD_INPUT_HANDLE, nothing);
+    HANDLE errors = GetStdHandle(STD_ERROR_HANDLE);
+    SetStdHandle(STD_OUTPUT_HANDLE, errors == nullptr || errors == INVALID_HANDLE_VALUE ? nothing : errors);
+    return true;
+}
+
+std::optional<std::string> ReadSome(HANDLE input) {
+    std::string bytes(kReadBytes, '\0');
+    DWORD got = 0;
+    // The end of a pipe shows as a failure (ERROR_BROKEN_PIPE), the end of a file as 0 bytes.
+    if (ReadFile(input, bytes.data(), kReadBytes, &got, nullptr) == FALSE || got == 0) {
+        return std::nullopt;
+    }
+    bytes.resize(got);
+    return bytes;
+}
+
+bool WriteAll(HANDLE output, std::string_view bytes) {
+    while (!bytes.empty()) {
+        DWORD sent = 0;
+        if (WriteFile(output, bytes.data(), static_cast<DWORD>(bytes.size()), &sent, nullptr) == FALSE ||
+            sent == 0) {
+            return false;
+        }
+        bytes.remove_prefix(sent);
+    }
+    return true;
+}
+
+}  // namespace
+
+int main() {
+    HANDLE input = nullptr;
+    HANDLE output = nullptr;
+    if (!TakeStandardStreams(input, output)) {
+        static_cast<void>(std::fputs("zembrock-winbridge: no standard input or output\n", stderr));
+        return 1;
+    }
+    const std::unique_ptr<zembrock::WindowSystem> windows = zembrock::SystemWindowSystem();
+    const std::unique_ptr<zembrock::Processes> processes = zembrock::SystemProcesses();
+    zembrock::ServeBridge([input] { return ReadSome(input); },
+                          [output](std::string_view bytes) { return WriteAll(output, bytes); }, *windows,
+                          *processes);
+    return 0;
+}
