@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 // POSIX's own name for the environment, which no header declares.
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables,readability-redundant-declaration)
@@ -83,7 +84,18 @@ SpawnedChild SpawnChild(const ChildLaunch& launch) {
             return {.pid = 0, .error = error, .exit = nullptr};
         }
     }
-    if (launch.inputFromNull) {
+    // dup2 clears close-on-exec on the copy only, so the descriptors' other ends, opened
+    // close-on-exec by their owner, stay out of the child.
+    for (const auto& [fd, target] :
+         {std::pair{launch.inputFd, STDIN_FILENO}, std::pair{launch.outputFd, STDOUT_FILENO}}) {
+        if (fd >= 0) {
+            const int error = posix_spawn_file_actions_adddup2(setup.Actions(), fd, target);
+            if (error != 0) {
+                return {.pid = 0, .error = error, .exit = nullptr};
+            }
+        }
+    }
+    if (launch.inputFromNull && launch.inputFd < 0) {
         const int error =
             posix_spawn_file_actions_addopen(setup.Actions(), STDIN_FILENO, "/dev/null", O_RDONLY, 0);
         if (error != 0) {

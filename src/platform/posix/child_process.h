@@ -21,12 +21,15 @@ struct ChildExit {
 
 // How a child process is started: the program file, its arguments as the program sees them
 // (its own name first), its working folder (empty: this process's), and whether its standard
-// input is the null device instead of this process's.
+// input is the null device instead of this process's. A descriptor given as its standard input
+// or output (a pipe's end, for instance) takes precedence; -1 leaves that stream as said above.
 struct ChildLaunch {
     std::filesystem::path program;
     std::vector<std::string> arguments;
     std::filesystem::path workingFolder;
     bool inputFromNull = false;
+    int inputFd = -1;
+    int outputFd = -1;
 };
 
 // A child that was started (pid not 0), or the system's error number of why not.

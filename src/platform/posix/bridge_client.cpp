@@ -1,0 +1,246 @@
+#include "platform/posix/bridge_client.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <ctime>
+#include <filesystem>
+#include <mutex>
+#include <string_view>
+#include <utility>
+
+#include "platform/posix/child_process.h"
+
+namespace zembrock {
+namespace fs = std::filesystem;
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+constexpr std::size_t kReadChunkBytes = std::size_t{64} * 1024U;
+// How long the client's end waits for its killed bridge to be reaped.
+constexpr int kReapWaitMs = 1000;
+
+int RemainingMs(SteadyClock::time_point deadline) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
+    return static_cast<int>(std::clamp<long long>(left, 0, INT_MAX));
+}
+
+// Waits until the descriptor is ready for events (or has an error or hang-up to report) or the
+// deadline passes. False at the deadline.
+bool WaitFor(int fd, short events, SteadyClock::time_point deadline) {
+    for (;;) {
+        pollfd entry{fd, events, 0};
+        const int ready = poll(&entry, 1, RemainingMs(deadline));
+        if (ready > 0) {
+            return true;
+        }
+        if (ready == 0 || errno != EINTR) {
+            return false;
+        }
+    }
+}
+
+void CloseFd(int& fd) {
+    if (fd >= 0) {
+        close(fd);
+        fd = -1;
+    }
+}
+
+// write() that never lets SIGPIPE reach the program: a write to a pipe nobody reads raises it on
+// the writing thread, where it stays pending while blocked and is taken back before the mask
+// is restored.
+ssize_t WriteWithoutSigpipe(int fd, std::string_view bytes) {
+    sigset_t pipeSignal;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    sigset_t previous;
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, &previous);
+    const ssize_t written = write(fd, bytes.data(), bytes.size());
+    const int writeError = errno;
+    if (written < 0 && writeError == EPIPE) {
+        const timespec noWait{0, 0};
+        while (sigtimedwait(&pipeSignal, nullptr, &noWait) < 0 && errno == EINTR) {
+        }
+    }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    errno = writeError;
+    return written;
+}
+
+void MakeNonBlocking(int fd) {
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): fcntl takes its argument so
+    const int flags = fcntl(fd, F_GETFL);
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): fcntl takes its argument so
+    fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+}
+
+std::optional<fs::path> ProgramFile(const std::string& name) {
+    if (name.find('/') != std::string::npos) {
+        return IsRunnable(name) ? std::optional<fs::path>(name) : std::nullopt;
+    }
+    return FindOnPath(name);
+}
+
+bool Ended(const std::shared_ptr<ChildExit>& exit) {
+    if (!exit) {
+        return false;
+    }
+    const std::lock_guard<std::mutex> lock(exit->mutex);
+    return exit->done;
+}
+
+}  // namespace
+
+BridgeClient::BridgeClient(std::vector<std::string> command, std::uint32_t startAllowanceMs,
+                           std::function<void(BridgeEvent)> onEvent)
+    : m_command(std::move(command)), m_startAllowanceMs(startAllowanceMs), m_onEvent(std::move(onEvent)) {}
+
+BridgeClient::~BridgeClient() {
+    const std::shared_ptr<ChildExit> exit = m_exit;
+    Drop(true);
+    if (exit) {
+        std::unique_lock<std::mutex> lock(exit->mutex);
+        exit->ended.wait_for(lock, std::chrono::milliseconds(kReapWaitMs), [&] { return exit->done; });
+    }
+}
+
+std::optional<std::string> BridgeClient::Call(const std::string& requestFrame, std::uint32_t boundMs) {
+    auto deadline = SteadyClock::now() + std::chrono::milliseconds(boundMs);
+    // A bridge that died since the last call is replaced before this call rather than failing it.
+    if (m_pid != 0 && Ended(m_exit)) {
+        Drop(false);
+    }
+    if (m_pid == 0 && !Start()) {
+        return std::nullopt;
+    }
+    if (m_freshStart) {
+        deadline += std::chrono::milliseconds(m_startAllowanceMs);
+    }
+    std::optional<std::string> answer;
+    if (WriteAll(requestFrame, deadline)) {
+        answer = ReadAnswer(deadline);
+    }
+    if (!answer) {
+        // Hung, dead or out of step: whatever it still says could be taken for a later answer.
+        Drop(false);
+        return std::nullopt;
+    }
+    m_freshStart = false;
+    return answer;
+}
+
+bool BridgeClient::Start() {
+    const std::optional<fs::path> program = m_command.empty() ? std::nullopt : ProgramFile(m_command.front());
+    std::array<int, 2> input{-1, -1};
+    std::array<int, 2> output{-1, -1};
+    SpawnedChild child;
+    if (program && pipe2(input.data(), O_CLOEXEC) == 0 && pipe2(output.data(), O_CLOEXEC) == 0) {
+        child = SpawnChild({.program = *program,
+                            .arguments = m_command,
+                            .workingFolder = {},
+                            .inputFromNull = false,
+                            .inputFd = input[0],
+                            .outputFd = output[1]});
+    }
+    CloseFd(input[0]);
+    CloseFd(output[1]);
+    if (child.pid == 0) {
+        CloseFd(input[1]);
+        CloseFd(output[0]);
+        if (!m_startFailureTold) {
+            m_startFailureTold = true;
+            if (m_onEvent) {
+                m_onEvent(BridgeEvent::StartFailed);
+            }
+        }
+        return false;
+    }
+    // Only this side's ends: the bridge reads and writes its own ends blocking.
+    MakeNonBlocking(input[1]);
+    MakeNonBlocking(output[0]);
+    m_pid = child.pid;
+    m_exit = child.exit;
+    m_toBridge = input[1];
+    m_fromBridge = output[0];
+    m_frames = BridgeFrames();
+    m_freshStart = true;
+    m_startFailureTold = false;
+    if (m_hadBridge && m_onEvent) {
+        m_onEvent(BridgeEvent::Restarted);
+    }
+    m_hadBridge = true;
+    return true;
+}
+
+void BridgeClient::Drop(bool withGroup) {
+    if (m_pid != 0) {
+        // The bridge leads a group of its own (it starts a session of its own). A bridge that is
+        // replaced goes alone: processes it created for the program may be in its group.
+        kill(withGroup ? -m_pid : m_pid, SIGKILL);
+    }
+    CloseFd(m_toBridge);
+    CloseFd(m_fromBridge);
+    m_pid = 0;
+    m_exit.reset();
+    m_frames = BridgeFrames();
+}
+
+bool BridgeClient::WriteAll(const std::string& bytes, SteadyClock::time_point deadline) const {
+    std::string_view left = bytes;
+    while (!left.empty()) {
+        const ssize_t written = WriteWithoutSigpipe(m_toBridge, left);
+        if (written > 0) {
+            left.remove_prefix(static_cast<std::size_t>(written));
+            continue;
+        }
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) &&
+            WaitFor(m_toBridge, POLLOUT, deadline)) {
+            continue;
+        }
+        return false;
+    }
+    return true;
+}
+
+std::optional<std::string> BridgeClient::ReadAnswer(SteadyClock::time_point deadline) {
+    std::string chunk(kReadChunkBytes, '\0');
+    for (;;) {
+        if (std::optional<std::string> body = m_frames.Next()) {
+            // One answer per request: more bytes are an answer to nothing, and the stream is out of step.
+            if (m_frames.Pending() != 0) {
+                return std::nullopt;
+            }
+            return body;
+        }
+        if (m_frames.Broken()) {
+            return std::nullopt;
+        }
+        const ssize_t got = read(m_fromBridge, chunk.data(), chunk.size());
+        if (got > 0) {
+            m_frames.Append(std::string_view(chunk.data(), static_cast<std::size_t>(got)));
+            continue;
+        }
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && WaitFor(m_fromBridge, POLLIN, deadline)) {
+            continue;
+        }
+        return std::nullopt;  // the end of its output (it died), an error, or the deadline
+    }
+}
+
+}  // namespace zembrock

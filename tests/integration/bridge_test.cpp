@@ -1,0 +1,347 @@
+// The forwarding backend of the window and process ports, driven through a real bridge process:
+// the bridge's Linux form serving this system's backends, with the stand-in server started,
+// found, messaged and ended through it; then fake bridges that hang, die, close their input or
+// answer what was not asked.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/posix/bridge_client.h"
+#include "platform/posix/bridge_ports.h"
+#include "platform/processes.h"
+#include "platform/window_system.h"
+#include "support/eventually.h"
+#include "support/temp_folder.h"
+
+namespace zembrock {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempFolder;
+using test::WriteFile;
+using ::testing::HasSubstr;
+using SteadyClock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+constexpr const char* kConsoleClass = "IW5 WinConsole";
+const std::string kServerTitle = "Call of Duty\xAE: Modern Warfare\xAE 3 Dedicated Server";
+// What a forwarded call may take beyond its bound: the scheduler of a busy machine.
+constexpr milliseconds kLateness{1000};
+
+template <typename Call>
+milliseconds ElapsedOf(Call call) {
+    const auto start = SteadyClock::now();
+    call();
+    return std::chrono::duration_cast<milliseconds>(SteadyClock::now() - start);
+}
+
+bool Alive(pid_t pid) {
+    return kill(pid, 0) == 0 || errno != ESRCH;
+}
+
+// The ports over a client of the given bridge command, and the events the client told.
+struct Forwarding {
+    explicit Forwarding(std::vector<std::string> command)
+        : client(std::make_shared<BridgeClient>(std::move(command), 0,
+                                                [this](BridgeEvent event) { events.push_back(event); })),
+          windows(BridgeWindowSystem(client)),
+          processes(BridgeProcesses(client)) {}
+
+    std::vector<BridgeEvent> events;
+    std::shared_ptr<BridgeClient> client;
+    std::unique_ptr<WindowSystem> windows;
+    std::unique_ptr<Processes> processes;
+};
+
+// A private windows folder (the bridge and the stand-in inherit it through the environment), a
+// game folder with the stand-in as Zembrock_dedicated.exe, and the ports over the native bridge
+// next to this system's own backends, which see the same windows.
+class BridgeTest : public ::testing::Test {
+protected:
+    struct Console {
+        WindowHandle window = 0;
+        WindowHandle input = 0;
+        WindowHandle output = 0;
+        std::uint32_t processId = 0;
+    };
+
+    void SetUp() override {
+        setenv("ZEMBROCK_WINDOWS_DIR", m_windowsFolder.Path().c_str(), 1);
+        fs::create_directories(m_game / "players2");
+        fs::create_directories(m_game / "main");
+        WriteFile(m_game / "players2" / "server.cfg", "set sv_hostname \"Over The Bridge\"\r\n");
+        fs::create_symlink(ZEMBROCK_STANDIN_SERVER, m_game / "Zembrock_dedicated.exe");
+        m_direct = SystemWindowSystem();
+        m_bridge = std::make_unique<Forwarding>(std::vector<std::string>{ZEMBROCK_WINBRIDGE});
+    }
+
+    void TearDown() override {
+        if (m_console.processId != 0) {
+            SystemProcesses()->Terminate(m_console.processId);
+        }
+        m_bridge.reset();
+        unsetenv("ZEMBROCK_WINDOWS_DIR");
+    }
+
+    // Starts the stand-in through the bridge and finds its console through the bridge.
+    Console Start() {
+        const std::optional<std::uint32_t> created = m_bridge->processes->CreateProcess(ProcessLaunch{
+            .commandLine = "Zembrock_dedicated.exe +set sv_config server.cfg --quit-after-ms 60000 "
+                           "--window-delay-ms 0",
+            .workingFolder = m_game.Path(),
+            .settleWaitMs = 100});
+        EXPECT_TRUE(created.has_value());
+        EXPECT_TRUE(test::Eventually([&] {
+            return (m_console.window = m_bridge->windows->FindWindow(kConsoleClass, kServerTitle));
+        })) << "no console window";
+        m_console.processId = m_bridge->windows->OwnerProcessId(m_console.window);
+        EXPECT_EQ(std::optional<std::uint32_t>(m_console.processId), created);
+        m_console.input = m_bridge->windows->FindChild(m_console.window, "Edit", "");
+        m_console.output = m_bridge->windows->NextSibling(m_console.input);
+        return m_console;
+    }
+
+    TempFolder m_windowsFolder;
+    TempFolder m_game;
+    std::unique_ptr<WindowSystem> m_direct;
+    std::unique_ptr<Forwarding> m_bridge;
+    Console m_console;
+};
+
+TEST_F(BridgeTest, LookupsAnswerAsTheSystemsOwnBackend) {
+    const Console console = Start();
+    ASSERT_NE(console.window, 0U);
+    ASSERT_NE(console.input, 0U);
+    ASSERT_NE(console.output, 0U);
+
+    struct Lookup {
+        const char* name;
+        std::function<std::uint32_t(WindowSystem&)> call;
+    };
+    const std::vector<Lookup> lookups = {
+        {"console by class and title",
+         [](WindowSystem& w) { return w.FindWindow(kConsoleClass, kServerTitle); }},
+        {"another title", [](WindowSystem& w) { return w.FindWindow(kConsoleClass, "Call of Duty"); }},
+        {"input line", [&](WindowSystem& w) { return w.FindChild(console.window, "Edit", ""); }},
+        {"named child", [&](WindowSystem& w) { return w.FindChild(console.window, "Edit", "input"); }},
+        {"output after input", [&](WindowSystem& w) { return w.NextSibling(console.input); }},
+        {"nothing after output", [&](WindowSystem& w) { return w.NextSibling(console.output); }},
+        {"owner of the window", [&](WindowSystem& w) { return w.OwnerProcessId(console.window); }},
+        {"owner of a control", [&](WindowSystem& w) { return w.OwnerProcessId(console.output); }},
+        {"owner of no window", [](WindowSystem& w) { return w.OwnerProcessId(0); }},
+    };
+    for (const Lookup& lookup : lookups) {
+        SCOPED_TRACE(lookup.name);
+        EXPECT_EQ(lookup.call(*m_bridge->windows), lookup.call(*m_direct));
+    }
+    EXPECT_EQ(m_bridge->windows->TopLevelWindows(), std::vector<WindowHandle>{console.window});
+    EXPECT_EQ(m_bridge->windows->WindowTitle(console.window), kServerTitle);
+    EXPECT_EQ(m_bridge->windows->WindowTitle(0), "");
+    EXPECT_TRUE(m_bridge->events.empty());
+}
+
+TEST_F(BridgeTest, ConsoleIsRetitledTypedIntoReadProbedAndHidden) {
+    const Console console = Start();
+    ASSERT_NE(console.window, 0U);
+    WindowSystem& windows = *m_bridge->windows;
+
+    // The 8-bit title crosses both pipes unchanged, and the system sees the new title.
+    const std::string tag = "#007 Started at: 12/12/2026 21:00:00 \xAE";
+    ASSERT_TRUE(windows.SetText(console.window, tag));
+    EXPECT_EQ(windows.WindowTitle(console.window), tag);
+    EXPECT_EQ(m_direct->FindWindow(kConsoleClass, tag), console.window);
+
+    ASSERT_TRUE(windows.SetText(console.output, ""));
+    ASSERT_TRUE(windows.SetText(console.input, "sv_hostname"));
+    ASSERT_TRUE(windows.PressEnter(console.input));
+    const std::optional<std::string> printed = windows.ReadText(console.output);
+    ASSERT_TRUE(printed.has_value());
+    EXPECT_THAT(*printed, HasSubstr("]sv_hostname\r\n"));
+    EXPECT_THAT(*printed, HasSubstr("Over The Bridge"));
+    EXPECT_EQ(windows.ReadText(console.input), "");
+
+    EXPECT_TRUE(windows.Probe(console.window, kWindowMessageTimeoutMs));
+    EXPECT_TRUE(windows.Show(console.window, false));
+    EXPECT_TRUE(windows.Show(console.window, true));
+    EXPECT_FALSE(windows.SetText(console.window + 7, "no such window"));
+    EXPECT_EQ(windows.ReadText(console.window + 7), std::nullopt);
+    EXPECT_TRUE(m_bridge->events.empty());
+}
+
+// A server that does not answer is no bridge that does not answer: the call fails within its
+// own bound and the bridge stays.
+TEST_F(BridgeTest, FrozenServerFailsMessagesWithinTheirBoundsWithoutReplacingTheBridge) {
+    const Console console = Start();
+    ASSERT_NE(console.processId, 0U);
+    const pid_t bridge = m_bridge->client->ProcessId();
+    ASSERT_EQ(kill(static_cast<pid_t>(console.processId), SIGSTOP), 0);
+
+    bool answered = true;
+    EXPECT_LT(ElapsedOf([&] { answered = m_bridge->windows->Probe(console.window, 300); }),
+              milliseconds(300 + kBridgeMarginMs) + kLateness);
+    EXPECT_FALSE(answered);
+    std::optional<std::string> text;
+    EXPECT_LT(ElapsedOf([&] { text = m_bridge->windows->ReadText(console.output); }),
+              milliseconds(kWindowMessageTimeoutMs + kBridgeMarginMs) + kLateness);
+    EXPECT_EQ(text, std::nullopt);
+    EXPECT_EQ(m_bridge->windows->FindWindow(kConsoleClass, kServerTitle), console.window);
+
+    ASSERT_EQ(kill(static_cast<pid_t>(console.processId), SIGCONT), 0);
+    EXPECT_TRUE(m_bridge->windows->Probe(console.window, kWindowMessageTimeoutMs));
+    EXPECT_EQ(m_bridge->client->ProcessId(), bridge);
+    EXPECT_TRUE(m_bridge->events.empty());
+}
+
+TEST_F(BridgeTest, ProcessesAreCreatedBoundAndEndedThroughTheBridge) {
+    const Console console = Start();
+    ASSERT_NE(console.processId, 0U);
+    Processes& processes = *m_bridge->processes;
+
+    ASSERT_TRUE(processes.SetAffinity(console.processId, 1));
+    const std::optional<AffinityMasks> masks = processes.ReadAffinity(console.processId);
+    ASSERT_TRUE(masks.has_value());
+    EXPECT_EQ(masks->process, 1U);
+    EXPECT_EQ(masks->system, SystemProcesses()->ReadAffinity(console.processId)->system);
+    EXPECT_FALSE(processes.SetAffinity(console.processId, 0));
+
+    EXPECT_EQ(processes.CreateProcess(
+                  ProcessLaunch{.commandLine = "no_such_program_zq", .workingFolder = m_game.Path()}),
+              std::nullopt);
+
+    EXPECT_EQ(processes.Terminate(console.processId), TerminateResult::Terminated);
+    EXPECT_EQ(m_bridge->windows->FindWindow(kConsoleClass, kServerTitle), 0U);
+    EXPECT_EQ(processes.Terminate(console.processId), TerminateResult::NotFound);
+    EXPECT_EQ(processes.ReadAffinity(console.processId), std::nullopt);
+    m_console.processId = 0;
+}
+
+// This program's own process is a Linux process: its id and affinity never go to the bridge,
+// and are answered even when no bridge can be started.
+TEST_F(BridgeTest, OwnProcessIsAnsweredHereWithoutABridge) {
+    Forwarding noBridge({"/nonexistent/zembrock-winbridge"});
+    const auto self = static_cast<std::uint32_t>(getpid());
+    const std::unique_ptr<Processes> local = SystemProcesses();
+
+    EXPECT_EQ(noBridge.processes->OwnProcessId(), self);
+    const std::optional<AffinityMasks> masks = noBridge.processes->ReadAffinity(self);
+    ASSERT_TRUE(masks.has_value());
+    EXPECT_EQ(masks->process, local->ReadAffinity(self)->process);
+    EXPECT_TRUE(noBridge.processes->SetAffinity(self, masks->process));
+    EXPECT_TRUE(noBridge.events.empty());
+
+    // Everything else fails, and the missing bridge is told once, not once per call.
+    EXPECT_EQ(noBridge.processes->ReadAffinity(self + 1), std::nullopt);
+    EXPECT_EQ(noBridge.windows->FindWindow(kConsoleClass, kServerTitle), 0U);
+    EXPECT_EQ(noBridge.processes->Terminate(self + 1), TerminateResult::Failed);
+    EXPECT_EQ(noBridge.events, std::vector<BridgeEvent>{BridgeEvent::StartFailed});
+}
+
+TEST_F(BridgeTest, BridgeKilledBetweenCallsIsReplacedForTheNextCall) {
+    const Console console = Start();
+    ASSERT_NE(console.window, 0U);
+    const pid_t first = m_bridge->client->ProcessId();
+    ASSERT_NE(first, 0);
+    ASSERT_EQ(kill(first, SIGKILL), 0);
+    ASSERT_TRUE(test::Eventually([&] { return !Alive(first); }));
+
+    // The server was not the bridge's to take along.
+    EXPECT_EQ(m_bridge->windows->FindWindow(kConsoleClass, kServerTitle), console.window);
+    EXPECT_NE(m_bridge->client->ProcessId(), first);
+    EXPECT_EQ(m_bridge->events, std::vector<BridgeEvent>{BridgeEvent::Restarted});
+}
+
+TEST_F(BridgeTest, ClientTakesItsBridgeAndTheBridgesGroupAlong) {
+    const fs::path helperFile = m_game / "helper.pid";
+    auto fake = std::make_unique<Forwarding>(
+        std::vector<std::string>{"/bin/sh", "-c",
+                                 "sleep 600 & echo $! > '" + helperFile.string() +
+                                     R"('; printf '\10\0\0\0\0\0\0\0\1\0\0\0'; exec cat >/dev/null)"});
+    ASSERT_TRUE(fake->windows->Probe(1, 0));
+    const pid_t bridge = fake->client->ProcessId();
+    ASSERT_NE(bridge, 0);
+    ASSERT_TRUE(test::Eventually([&] { return !test::ReadFile(helperFile).empty(); }));
+    const auto helper = static_cast<pid_t>(std::stol(test::ReadFile(helperFile)));
+    ASSERT_TRUE(Alive(helper));
+
+    fake.reset();
+    EXPECT_FALSE(Alive(bridge));
+    // The helper is not this process's child: once killed, its parent's end reaps it.
+    EXPECT_TRUE(test::Eventually([&] { return !Alive(helper); }));
+}
+
+// A fake bridge run by /bin/sh, the request it is sent (a text of the given size to set), what
+// the call must answer, and how it fails: before its bound, and whether the bridge is replaced.
+struct FakeCase {
+    const char* name;
+    const char* script;
+    std::size_t textBytes;
+    bool result;
+    bool failsFast;
+    bool replaced;
+};
+
+void PrintTo(const FakeCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class FakeBridgeTest : public ::testing::TestWithParam<FakeCase> {};
+
+TEST_P(FakeBridgeTest, CallFailsWithinItsBoundAndTheNextCallRestartsTheBridgeWhenNeeded) {
+    const FakeCase& row = GetParam();
+    Forwarding fake({"/bin/sh", "-c", row.script});
+    const milliseconds bound{kWindowMessageTimeoutMs + kBridgeMarginMs};
+
+    const std::string text(row.textBytes, 'x');
+    bool result = !row.result;
+    const milliseconds elapsed = ElapsedOf([&] { result = fake.windows->SetText(1, text); });
+    EXPECT_EQ(result, row.result);
+    EXPECT_LT(elapsed, row.failsFast ? kLateness : bound + kLateness);
+    const pid_t first = fake.client->ProcessId();
+    EXPECT_EQ(first == 0, row.replaced);
+    EXPECT_TRUE(fake.events.empty());
+
+    if (row.replaced) {
+        fake.windows->SetText(1, text);
+        EXPECT_EQ(fake.events, std::vector<BridgeEvent>{BridgeEvent::Restarted});
+    }
+}
+
+// Answers are frames: a 32-bit little-endian length, then a status word and the result fields.
+INSTANTIATE_TEST_SUITE_P(
+    Bridges, FakeBridgeTest,
+    ::testing::Values(
+        FakeCase{"AnswersTrue", R"(printf '\10\0\0\0\0\0\0\0\1\0\0\0'; exec cat >/dev/null)", 1, true, true,
+                 false},
+        FakeCase{"Hangs", "exec sleep 600", 1, false, false, true},
+        FakeCase{"Exits", "exit 1", 1, false, true, true},
+        // The request fills the pipe before the bridge closes its end: the write fails, with
+        // SIGPIPE held back from this process.
+        FakeCase{"ClosesItsInput", "sleep 0.2; exec sleep 600 <&-", 1U << 20U, false, true, true},
+        FakeCase{"SendsAnOversizedLength", R"(printf '\377\377\377\377'; exec sleep 600)", 1, false, true,
+                 true},
+        FakeCase{"AnswersTwice",
+                 R"(printf '\10\0\0\0\0\0\0\0\1\0\0\0\10\0\0\0\0\0\0\0\1\0\0\0'; exec sleep 600)", 1, false,
+                 true, true},
+        FakeCase{"AnswersAFlagOfTwo", R"(printf '\10\0\0\0\0\0\0\0\2\0\0\0'; exec cat >/dev/null)", 1, false,
+                 true, false},
+        FakeCase{"LeavesOutTheResult", R"(printf '\4\0\0\0\0\0\0\0'; exec cat >/dev/null)", 1, false, true,
+                 false},
+        FakeCase{"RefusesTheRequest", R"(printf '\10\0\0\0\1\0\0\0\1\0\0\0'; exec cat >/dev/null)", 1, false,
+                 true, false}),
+    [](const ::testing::TestParamInfo<FakeCase>& row) { return std::string(row.param.name); });
+
+}  // namespace
+}  // namespace zembrock
