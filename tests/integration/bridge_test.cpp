@@ -19,11 +19,15 @@
 #include <string>
 #include <vector>
 
+#include "console/console_bridge.h"
+#include "core/pumped_wait.h"
 #include "platform/posix/bridge_client.h"
 #include "platform/posix/bridge_ports.h"
 #include "platform/processes.h"
 #include "platform/window_system.h"
+#include "server/server_supervisor.h"
 #include "support/eventually.h"
+#include "support/standin_fixture.h"
 #include "support/temp_folder.h"
 
 namespace zembrock {
@@ -342,6 +346,50 @@ INSTANTIATE_TEST_SUITE_P(
         FakeCase{"RefusesTheRequest", R"(printf '\10\0\0\0\1\0\0\0\1\0\0\0'; exec cat >/dev/null)", 1, false,
                  true, false}),
     [](const ::testing::TestParamInfo<FakeCase>& row) { return std::string(row.param.name); });
+
+// The supervision of the harness's models, over the ports of the native bridge: what the control
+// panel does with a Windows server under Wine. This system's own window backend, which sees the
+// same windows, checks what the supervision did.
+class BridgeSupervisionTest : public test::StandinFixture {
+protected:
+    bool RunWatchdog(ServerSupervisor& supervisor, const std::function<bool()>& done, int maxTicks) {
+        for (int tick = 0; tick < maxTicks && !done() && m_server->watchdogTimer.Active(); ++tick) {
+            PumpedWait(m_server->clock, m_server->pump,
+                       static_cast<std::int32_t>(m_server->watchdogTimer.IntervalMs()));
+            supervisor.Tick();
+        }
+        return done();
+    }
+};
+
+TEST_F(BridgeSupervisionTest, ServerIsStartedCapturedTypedIntoAndStopped) {
+    harness::SupervisionHarness& h = *m_server;
+    Forwarding bridge({ZEMBROCK_WINBRIDGE});
+    ConsoleBridge console(h.session, *bridge.windows, h.clock, h.fields.commandHistory);
+    ServerSupervisor supervisor(
+        SupervisorModels{h.session, h.fields, h.mapLists, h.log, console, h.display},
+        SupervisorPorts{*bridge.windows, *bridge.processes, h.dialogs, h.clock, h.pump, h.watchdogTimer},
+        "Control panel");
+
+    supervisor.StartStopAction();
+    ASSERT_TRUE(h.watchdogTimer.Active());
+    ASSERT_TRUE(RunWatchdog(
+        supervisor, [&] { return h.session.captured; }, 10));
+    EXPECT_TRUE(h.Logged("Server window captured."));
+    const WindowHandle window = h.session.consoleWindow;
+    EXPECT_EQ(h.windows->WindowTitle(window), h.session.consoleTitle);
+    EXPECT_EQ(h.session.consoleProcessId, h.windows->OwnerProcessId(window));
+
+    console.Send("sv_hostname");
+    EXPECT_THAT(console.MirrorText(), HasSubstr("\"sv_hostname\" is:"));
+
+    supervisor.StartStopAction();
+    EXPECT_TRUE(h.Logged("Process terminated."));
+    ASSERT_TRUE(RunWatchdog(
+        supervisor, [&] { return h.Logged("Server close by user successful."); }, 3));
+    EXPECT_EQ(h.windows->OwnerProcessId(window), 0U);
+    EXPECT_TRUE(bridge.events.empty());
+}
 
 }  // namespace
 }  // namespace zembrock
