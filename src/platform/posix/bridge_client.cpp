@@ -5,10 +5,8 @@
 #include <pthread.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
-#include <climits>
 #include <csignal>
 #include <ctime>
 #include <filesystem>
@@ -17,6 +15,7 @@
 #include <utility>
 
 #include "platform/posix/child_process.h"
+#include "platform/posix/deadline_poll.h"
 
 namespace zembrock {
 namespace fs = std::filesystem;
@@ -27,27 +26,6 @@ using SteadyClock = std::chrono::steady_clock;
 constexpr std::size_t kReadChunkBytes = std::size_t{64} * 1024U;
 // How long the client's end waits for its killed bridge to be reaped.
 constexpr int kReapWaitMs = 1000;
-
-int RemainingMs(SteadyClock::time_point deadline) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
-    return static_cast<int>(std::clamp<long long>(left, 0, INT_MAX));
-}
-
-// Waits until the descriptor is ready for events (or has an error or hang-up to report) or the
-// deadline passes. False at the deadline.
-bool WaitFor(int fd, short events, SteadyClock::time_point deadline) {
-    for (;;) {
-        pollfd entry{fd, events, 0};
-        const int ready = poll(&entry, 1, RemainingMs(deadline));
-        if (ready > 0) {
-            return true;
-        }
-        if (ready == 0 || errno != EINTR) {
-            return false;
-        }
-    }
-}
 
 void CloseFd(int& fd) {
     if (fd >= 0) {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/posix/deadline_poll.h"
 #include "platform/posix/window_directory.h"
 #include "platform/posix/window_protocol.h"
 #include "platform/window_system.h"
@@ -47,27 +48,6 @@ public:
 private:
     int m_fd;
 };
-
-// Milliseconds left until the deadline, 0 when it has passed.
-int RemainingMs(SteadyClock::time_point deadline) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
-    return static_cast<int>(std::clamp<long long>(left, 0, kWindowMessageTimeoutMs * 10LL));
-}
-
-// Waits until the socket is ready for events or the deadline passes. False at the deadline.
-bool WaitFor(int fd, short events, SteadyClock::time_point deadline) {
-    for (;;) {
-        pollfd entry{fd, events, 0};
-        const int ready = poll(&entry, 1, RemainingMs(deadline));
-        if (ready > 0) {
-            return true;
-        }
-        if (ready == 0 || errno != EINTR) {
-            return false;
-        }
-    }
-}
 
 // Connects without ever blocking: a host whose queue of connections is full is tried again
 // until the deadline, as a message to a busy window waits; a missing socket or a refused
