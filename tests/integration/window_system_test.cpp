@@ -25,6 +25,7 @@
 #include "platform/posix/console_window_host.h"
 #include "platform/posix/window_protocol.h"
 #include "platform/processes.h"
+#include "support/child_processes.h"
 #include "support/eventually.h"
 #include "support/temp_folder.h"
 
@@ -50,37 +51,12 @@ auto ElapsedOf(Call call) {
     return SteadyClock::now() - start;
 }
 
-// The children of this process as /proc shows them: pid and state letter.
-std::vector<std::pair<std::uint32_t, char>> ChildProcesses() {
-    std::vector<std::pair<std::uint32_t, char>> children;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator("/proc", error)) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos) {
-            continue;
-        }
-        const std::string stat = ReadFile(entry.path() / "stat");
-        const std::size_t close = stat.rfind(')');
-        if (close == std::string::npos) {
-            continue;
-        }
-        std::istringstream fields(stat.substr(close + 2));
-        char state = 0;
-        long parent = 0;
-        fields >> state >> parent;
-        if (parent == getpid()) {
-            children.emplace_back(static_cast<std::uint32_t>(std::stoul(name)), state);
-        }
-    }
-    return children;
-}
-
 std::uint32_t OnlyLiveChild() {
     std::uint32_t found = 0;
-    for (const auto& [pid, state] : ChildProcesses()) {
-        if (state != 'Z') {
+    for (const test::ChildProcess& child : test::ChildProcesses()) {
+        if (child.state != 'Z') {
             EXPECT_EQ(found, 0U) << "more than one child process";
-            found = pid;
+            found = child.processId;
         }
     }
     return found;
@@ -558,7 +534,7 @@ TEST_F(WindowSystemTest, SettleWaitEndsWhenTheProcessExitsAndNoZombieStays) {
               }),
               kPatience);
     EXPECT_TRUE(created);
-    EXPECT_TRUE(test::Eventually([] { return ChildProcesses().empty(); }));
+    EXPECT_TRUE(test::Eventually([] { return test::ChildProcesses().empty(); }));
 }
 
 TEST_F(WindowSystemTest, TerminateReportsProcessesThatDoNotExist) {

@@ -21,6 +21,7 @@
 
 #include "platform/pointer_input.h"
 #include "platform/shell.h"
+#include "support/child_processes.h"
 #include "support/eventually.h"
 #include "support/standin_client_record.h"
 #include "support/temp_folder.h"
@@ -48,30 +49,6 @@ std::vector<std::string> LinesOf(const std::string& text) {
 
 void MakeExecutable(const fs::path& file) {
     fs::permissions(file, fs::perms::owner_exec, fs::perm_options::add);
-}
-
-// The state letters of this process's children as /proc shows them ('Z' for a zombie).
-std::vector<char> ChildStates() {
-    std::vector<char> states;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator("/proc", error)) {
-        if (entry.path().filename().string().find_first_not_of("0123456789") != std::string::npos) {
-            continue;
-        }
-        const std::string stat = ReadFile(entry.path() / "stat");
-        const std::size_t close = stat.rfind(')');
-        if (close == std::string::npos) {
-            continue;
-        }
-        std::istringstream fields(stat.substr(close + 2));
-        char state = 0;
-        long parent = 0;
-        fields >> state >> parent;
-        if (parent == getpid()) {
-            states.push_back(state);
-        }
-    }
-    return states;
 }
 
 // Sets an environment variable for the life of the object (the programs the shell starts
@@ -120,7 +97,7 @@ TEST(ShellTest, StartsTheLauncherInItsFolderWithTheParameters) {
     ASSERT_TRUE(test::Eventually([&] { return ReadFile(record).ends_with("\n"); }));
     EXPECT_EQ(ReadFile(record), "arguments MP\n");
     // The launcher ends at once; it must not stay behind as a zombie of the control panel.
-    EXPECT_TRUE(test::Eventually([] { return ChildStates().empty(); }));
+    EXPECT_TRUE(test::Eventually([] { return test::ChildProcesses().empty(); }));
 }
 
 // A Windows program goes to the first wine of PATH, here a script that writes down its arguments,
@@ -194,7 +171,7 @@ TEST_P(ShellRefusalTest, SaysWhyAndStartsNothing) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_FALSE(fs::exists(game / "ran"));
-    EXPECT_THAT(ChildStates(), ::testing::IsEmpty());
+    EXPECT_THAT(test::ChildProcesses(), ::testing::IsEmpty());
 }
 
 // Each would leave "ran" in the folder if it were run anyway (the shell's own fallback for a text
@@ -323,7 +300,7 @@ TEST_F(StartWindowTest, FindsTheWindowClicksItsButtonsAndLetsItGo) {
                                 return line.starts_with("press ") || line.starts_with("release ");
                             }),
               4);
-    EXPECT_TRUE(test::Eventually([] { return ChildStates().empty(); }));
+    EXPECT_TRUE(test::Eventually([] { return test::ChildProcesses().empty(); }));
 }
 
 }  // namespace
