@@ -1,6 +1,7 @@
 #include "app/application.h"
 
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 #include "app/main_window.h"
 #include "app/qt_network.h"
@@ -10,6 +11,7 @@
 #include "core/window_title.h"
 #include "maps/map_catalogue.h"
 #include "platform/network.h"
+#include "platform/server_backend.h"
 #include "platform/system_clock.h"
 #include "profiles/game_settings.h"
 
@@ -22,8 +24,10 @@ ApplicationPorts SystemPorts() {
     ports.dialogs = std::make_unique<QtDialogs>();
     ports.userSettings = CurrentUserSettings();
     ports.instanceLock = AcquireInstanceLock(ProgramFolderText());
-    ports.processes = SystemProcesses();
-    ports.windows = SystemWindowSystem();
+    ports.notices = std::make_shared<BackendNotices>();
+    ServerBackend server = SystemServerBackend(ProgramFolder(), ports.notices);
+    ports.processes = std::move(server.processes);
+    ports.windows = std::move(server.windows);
     ports.udpSlots = std::make_unique<QtUdpSlotFactory>();
     ports.tcpClients = std::make_unique<QtTcpClientFactory>();
     ports.shell = SystemShell();
@@ -90,6 +94,14 @@ Application::Application(ApplicationPorts ports)
               *m_ports.clock, *m_ports.pump},
           m_ports.hideToTray)) {
     m_supervisor.SetObserver([this] { m_window->RenderSupervision(); });
+    if (m_ports.notices) {
+        // Told from inside a port's call: logged once the call is over, as logging may let events run.
+        m_ports.notices->Listen([this](const BackendNotices::Notice& notice) {
+            QTimer::singleShot(0, m_window.get(), [this, notice] {
+                m_log.LogSystemMessage(notice.text, notice.failure ? kLogFailure : kLogInformation);
+            });
+        });
+    }
     m_clientLauncher.SetObserver([this] { m_window->RenderClientStart(); });
     m_clientLauncher.SetRestoreMainWindow([this] { m_window->Restore(); });
     m_internetRefresh.SetMaster(m_browserSettings.masterServer, m_browserSettings.masterPort);

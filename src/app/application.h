@@ -22,6 +22,7 @@
 #include "maps/map_list_editor.h"
 #include "messages/message_profiles.h"
 #include "messages/message_rotation.h"
+#include "platform/backend_notices.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/event_pump.h"
@@ -56,6 +57,7 @@ struct ApplicationPorts {
     std::unique_ptr<TcpClientFactory> tcpClients;  // the browser's master connection
     std::unique_ptr<Shell> shell;                  // starts the game client
     std::unique_ptr<PointerInput> pointer;         // clicks the game client's start window
+    std::shared_ptr<BackendNotices> notices;       // what the backends tell the event log, if any
     std::string localAddress;                      // the local host's IPv4 address
     bool hideToTray = true;
 };

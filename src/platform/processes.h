@@ -48,6 +48,9 @@ public:
     virtual std::optional<AffinityMasks> ReadAffinity(std::uint32_t processId) = 0;
     // False when the process does not exist, may not be changed, or the mask is empty.
     virtual bool SetAffinity(std::uint32_t processId, std::uint64_t mask) = 0;
+    // Why no process can be created here at all, saying what to install (a Windows server on a
+    // Linux machine without Wine); empty when nothing keeps a creation from being tried.
+    virtual std::string LaunchBlocker() { return {}; }
 };
 
 // The processes of this system.

@@ -86,6 +86,11 @@ void ServerSupervisor::Start() {
                                       kLogFailure);
         return;
     }
+    if (const std::string blocker = m_ports.processes.LaunchBlocker(); !blocker.empty()) {
+        m_models.log.LogSystemMessage(blocker, kLogFailure);
+        m_ports.dialogs.Notify(m_windowCaption, blocker, DialogIcon::Critical);
+        return;
+    }
     m_models.display.startStopCaption = kStopServerCaption;
     Changed();
     StoreInterfaceChoice(m_models.fields.networkInterface, ProgramFolder() / kGameSettingsFileName);

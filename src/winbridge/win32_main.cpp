@@ -2,13 +2,17 @@
 // ports to the Linux program over its standard input and output, which Windows programs cannot
 // otherwise reach from Linux. It ends when its input ends.
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/bridge/bridge_server.h"
+#include "platform/file_names.h"
 #include "platform/processes.h"
 #include "platform/win32/windows_api.h"
 #include "platform/window_system.h"
@@ -65,6 +69,78 @@ bool WriteAll(HANDLE output, std::string_view bytes) {
     return true;
 }
 
+// The Windows name of a Linux path (sent as Windows-1252 text), as Wine maps it onto its drives
+// (Z: is the root of the Linux file system in a default prefix); nullopt outside Wine or when no
+// drive reaches the path.
+std::optional<std::string> WindowsPathOf(const std::string& linuxPath) {
+    using DosFileName = WCHAR*(CDECL*)(LPCSTR);
+    const HMODULE kernel = GetModuleHandleA("kernel32.dll");
+    FARPROC found = kernel == nullptr ? nullptr : GetProcAddress(kernel, "wine_get_dos_file_name");
+    if (found == nullptr) {
+        return std::nullopt;
+    }
+    DosFileName dosFileName = nullptr;
+    static_assert(sizeof(dosFileName) == sizeof(found));
+    std::memcpy(&dosFileName, &found, sizeof(found));
+    // Wine takes the Linux path in the Linux encoding, UTF-8.
+    constexpr UINT kWindows1252 = 1252;
+    const int wideLength = MultiByteToWideChar(kWindows1252, 0, linuxPath.data(),
+                                               static_cast<int>(linuxPath.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(wideLength), L'\0');
+    MultiByteToWideChar(kWindows1252, 0, linuxPath.data(), static_cast<int>(linuxPath.size()), wide.data(),
+                        wideLength);
+    const int utf8Length =
+        WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideLength, nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(utf8Length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideLength, utf8.data(), utf8Length, nullptr, nullptr);
+    WCHAR* dos = dosFileName(utf8.c_str());
+    if (dos == nullptr) {
+        return std::nullopt;
+    }
+    const int ansiLength = WideCharToMultiByte(CP_ACP, 0, dos, -1, nullptr, 0, nullptr, nullptr);
+    std::string ansi(static_cast<std::size_t>(ansiLength > 0 ? ansiLength : 1), '\0');
+    WideCharToMultiByte(CP_ACP, 0, dos, -1, ansi.data(), ansiLength, nullptr, nullptr);
+    HeapFree(GetProcessHeap(), 0, dos);
+    ansi.resize(ansi.size() - 1);
+    return ansi;
+}
+
+// The processes of this system, with the working folder of a process to create taken as a Linux
+// path when it starts with a slash (the Linux program names its game folder so) and turned into
+// its Windows name.
+class LinuxFolderProcesses final : public zembrock::Processes {
+public:
+    explicit LinuxFolderProcesses(std::unique_ptr<zembrock::Processes> system)
+        : m_system(std::move(system)) {}
+
+    std::optional<std::uint32_t> CreateProcess(const zembrock::ProcessLaunch& launch) override {
+        const std::string folder = zembrock::AnsiFromPath(launch.workingFolder);
+        if (!folder.starts_with('/')) {
+            return m_system->CreateProcess(launch);
+        }
+        const std::optional<std::string> windowsFolder = WindowsPathOf(folder);
+        if (!windowsFolder) {
+            return std::nullopt;
+        }
+        zembrock::ProcessLaunch translated = launch;
+        translated.workingFolder = zembrock::PathFromAnsi(*windowsFolder);
+        return m_system->CreateProcess(translated);
+    }
+    zembrock::TerminateResult Terminate(std::uint32_t processId) override {
+        return m_system->Terminate(processId);
+    }
+    std::uint32_t OwnProcessId() override { return m_system->OwnProcessId(); }
+    std::optional<zembrock::AffinityMasks> ReadAffinity(std::uint32_t processId) override {
+        return m_system->ReadAffinity(processId);
+    }
+    bool SetAffinity(std::uint32_t processId, std::uint64_t mask) override {
+        return m_system->SetAffinity(processId, mask);
+    }
+
+private:
+    std::unique_ptr<zembrock::Processes> m_system;
+};
+
 }  // namespace
 
 int main() {
@@ -75,7 +151,8 @@ int main() {
         return 1;
     }
     const std::unique_ptr<zembrock::WindowSystem> windows = zembrock::SystemWindowSystem();
-    const std::unique_ptr<zembrock::Processes> processes = zembrock::SystemProcesses();
+    const std::unique_ptr<zembrock::Processes> processes =
+        std::make_unique<LinuxFolderProcesses>(zembrock::SystemProcesses());
     zembrock::ServeBridge([input] { return ReadSome(input); },
                           [output](std::string_view bytes) { return WriteAll(output, bytes); }, *windows,
                           *processes);

@@ -59,7 +59,10 @@ bool Alive(pid_t pid) {
 // The ports over a client of the given bridge command, and the events the client told.
 struct Forwarding {
     explicit Forwarding(std::vector<std::string> command)
-        : client(std::make_shared<BridgeClient>(std::move(command), 0,
+        : client(std::make_shared<BridgeClient>(BridgeLaunch{.command = std::move(command),
+                                                             .workingFolder = {},
+                                                             .environment = {},
+                                                             .startAllowanceMs = 0},
                                                 [this](BridgeEvent event) { events.push_back(event); })),
           windows(BridgeWindowSystem(client)),
           processes(BridgeProcesses(client)) {}
@@ -267,24 +270,41 @@ TEST_F(BridgeTest, BridgeKilledBetweenCallsIsReplacedForTheNextCall) {
     EXPECT_EQ(m_bridge->events, std::vector<BridgeEvent>{BridgeEvent::Restarted});
 }
 
-TEST_F(BridgeTest, ClientTakesItsBridgeAndTheBridgesGroupAlong) {
-    const fs::path helperFile = m_game / "helper.pid";
+// A fake bridge that answers once and starts a helper in its process group (as Wine starts the
+// server), then either ends when its input ends or never ends.
+struct EndCase {
+    const char* name;
+    const char* afterAnswer;
+};
+
+class BridgeEndTest : public ::testing::TestWithParam<EndCase> {};
+
+TEST_P(BridgeEndTest, ClientEndsItsBridgeAndLeavesWhatTheBridgeStarted) {
+    const TempFolder folder;
+    const fs::path helperFile = folder / "helper.pid";
     auto fake = std::make_unique<Forwarding>(
         std::vector<std::string>{"/bin/sh", "-c",
                                  "sleep 600 & echo $! > '" + helperFile.string() +
-                                     R"('; printf '\10\0\0\0\0\0\0\0\1\0\0\0'; exec cat >/dev/null)"});
+                                     R"('; printf '\10\0\0\0\0\0\0\0\1\0\0\0'; )" + GetParam().afterAnswer});
     ASSERT_TRUE(fake->windows->Probe(1, 0));
     const pid_t bridge = fake->client->ProcessId();
     ASSERT_NE(bridge, 0);
     ASSERT_TRUE(test::Eventually([&] { return !test::ReadFile(helperFile).empty(); }));
     const auto helper = static_cast<pid_t>(std::stol(test::ReadFile(helperFile)));
-    ASSERT_TRUE(Alive(helper));
 
-    fake.reset();
+    const milliseconds elapsed = ElapsedOf([&] { fake.reset(); });
     EXPECT_FALSE(Alive(bridge));
-    // The helper is not this process's child: once killed, its parent's end reaps it.
-    EXPECT_TRUE(test::Eventually([&] { return !Alive(helper); }));
+    EXPECT_LT(elapsed, milliseconds(2000) + kLateness);
+    EXPECT_TRUE(Alive(helper));
+    kill(helper, SIGKILL);
 }
+
+INSTANTIATE_TEST_SUITE_P(Bridges, BridgeEndTest,
+                         ::testing::Values(EndCase{"EndsWithItsInput", "exec cat >/dev/null"},
+                                           EndCase{"IgnoresTheEndOfItsInput", "exec sleep 600 <&-"}),
+                         [](const ::testing::TestParamInfo<EndCase>& row) {
+                             return std::string(row.param.name);
+                         });
 
 // A fake bridge run by /bin/sh, the request it is sent (a text of the given size to set), what
 // the call must answer, and how it fails: before its bound, and whether the bridge is replaced.

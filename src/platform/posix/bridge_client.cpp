@@ -5,6 +5,7 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -24,7 +25,9 @@ namespace {
 using SteadyClock = std::chrono::steady_clock;
 
 constexpr std::size_t kReadChunkBytes = std::size_t{64} * 1024U;
-// How long the client's end waits for its killed bridge to be reaped.
+// How long the client's end waits for its bridge to end once its input is closed, and then for
+// the killed bridge to be reaped.
+constexpr int kEndWaitMs = 1000;
 constexpr int kReapWaitMs = 1000;
 
 void CloseFd(int& fd) {
@@ -62,13 +65,6 @@ void MakeNonBlocking(int fd) {
     fcntl(fd, F_SETFL, flags | O_NONBLOCK);
 }
 
-std::optional<fs::path> ProgramFile(const std::string& name) {
-    if (name.find('/') != std::string::npos) {
-        return IsRunnable(name) ? std::optional<fs::path>(name) : std::nullopt;
-    }
-    return FindOnPath(name);
-}
-
 bool Ended(const std::shared_ptr<ChildExit>& exit) {
     if (!exit) {
         return false;
@@ -79,30 +75,40 @@ bool Ended(const std::shared_ptr<ChildExit>& exit) {
 
 }  // namespace
 
-BridgeClient::BridgeClient(std::vector<std::string> command, std::uint32_t startAllowanceMs,
-                           std::function<void(BridgeEvent)> onEvent)
-    : m_command(std::move(command)), m_startAllowanceMs(startAllowanceMs), m_onEvent(std::move(onEvent)) {}
+BridgeClient::BridgeClient(BridgeLaunch launch, std::function<void(BridgeEvent)> onEvent)
+    : m_launch(std::move(launch)), m_onEvent(std::move(onEvent)) {}
 
 BridgeClient::~BridgeClient() {
     const std::shared_ptr<ChildExit> exit = m_exit;
-    Drop(true);
-    if (exit) {
-        std::unique_lock<std::mutex> lock(exit->mutex);
+    const pid_t pid = m_pid;
+    m_pid = 0;  // the bridge is given its time to end instead
+    Drop();
+    if (!exit) {
+        return;
+    }
+    std::unique_lock<std::mutex> lock(exit->mutex);
+    if (!exit->ended.wait_for(lock, std::chrono::milliseconds(kEndWaitMs), [&] { return exit->done; })) {
+        kill(pid, SIGKILL);
         exit->ended.wait_for(lock, std::chrono::milliseconds(kReapWaitMs), [&] { return exit->done; });
     }
 }
 
+bool BridgeClient::Prepare() {
+    if (m_pid != 0 && Ended(m_exit)) {
+        Drop();
+    }
+    return m_pid != 0 || Start();
+}
+
 std::optional<std::string> BridgeClient::Call(const std::string& requestFrame, std::uint32_t boundMs) {
     auto deadline = SteadyClock::now() + std::chrono::milliseconds(boundMs);
-    // A bridge that died since the last call is replaced before this call rather than failing it.
-    if (m_pid != 0 && Ended(m_exit)) {
-        Drop(false);
-    }
-    if (m_pid == 0 && !Start()) {
+    if (!Prepare()) {
         return std::nullopt;
     }
+    // The first answer of a new bridge may come as late as its start allowance after its start.
     if (m_freshStart) {
-        deadline += std::chrono::milliseconds(m_startAllowanceMs);
+        deadline = std::max(deadline, m_startedAt + std::chrono::milliseconds(m_launch.startAllowanceMs) +
+                                          std::chrono::milliseconds(boundMs));
     }
     std::optional<std::string> answer;
     if (WriteAll(requestFrame, deadline)) {
@@ -110,7 +116,7 @@ std::optional<std::string> BridgeClient::Call(const std::string& requestFrame, s
     }
     if (!answer) {
         // Hung, dead or out of step: whatever it still says could be taken for a later answer.
-        Drop(false);
+        Drop();
         return std::nullopt;
     }
     m_freshStart = false;
@@ -118,17 +124,20 @@ std::optional<std::string> BridgeClient::Call(const std::string& requestFrame, s
 }
 
 bool BridgeClient::Start() {
-    const std::optional<fs::path> program = m_command.empty() ? std::nullopt : ProgramFile(m_command.front());
+    const std::vector<std::string>& command = m_launch.command;
+    const std::optional<fs::path> program =
+        command.empty() ? std::nullopt : ProgramOfCommand(command.front());
     std::array<int, 2> input{-1, -1};
     std::array<int, 2> output{-1, -1};
     SpawnedChild child;
     if (program && pipe2(input.data(), O_CLOEXEC) == 0 && pipe2(output.data(), O_CLOEXEC) == 0) {
         child = SpawnChild({.program = *program,
-                            .arguments = m_command,
-                            .workingFolder = {},
+                            .arguments = command,
+                            .workingFolder = m_launch.workingFolder,
                             .inputFromNull = false,
                             .inputFd = input[0],
-                            .outputFd = output[1]});
+                            .outputFd = output[1],
+                            .environment = m_launch.environment});
     }
     CloseFd(input[0]);
     CloseFd(output[1]);
@@ -152,6 +161,7 @@ bool BridgeClient::Start() {
     m_fromBridge = output[0];
     m_frames = BridgeFrames();
     m_freshStart = true;
+    m_startedAt = SteadyClock::now();
     m_startFailureTold = false;
     if (m_hadBridge && m_onEvent) {
         m_onEvent(BridgeEvent::Restarted);
@@ -160,11 +170,9 @@ bool BridgeClient::Start() {
     return true;
 }
 
-void BridgeClient::Drop(bool withGroup) {
+void BridgeClient::Drop() {
     if (m_pid != 0) {
-        // The bridge leads a group of its own (it starts a session of its own). A bridge that is
-        // replaced goes alone: processes it created for the program may be in its group.
-        kill(withGroup ? -m_pid : m_pid, SIGKILL);
+        kill(m_pid, SIGKILL);
     }
     CloseFd(m_toBridge);
     CloseFd(m_fromBridge);

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -22,30 +23,42 @@ enum class BridgeEvent {
     StartFailed,  // the bridge could not be started (told again only after a start succeeded)
 };
 
+// How the bridge is started: the program and its arguments, e.g. {"wine", "/path/zembrock-winbridge.exe"}
+// (a program without a slash is looked for in PATH), its working folder (empty: this program's),
+// "NAME=value" entries set over this program's environment for it (Wine's prefix, for instance),
+// and how long a bridge just started may take beyond a call's bound to give its first answer
+// (Wine needs seconds to start, more to make a new prefix).
+struct BridgeLaunch {
+    std::vector<std::string> command;
+    std::filesystem::path workingFolder;
+    std::vector<std::string> environment;
+    std::uint32_t startAllowanceMs = 0;
+};
+
 // One window bridge process (see bridge_protocol.h) and the pipes to its standard input and
 // from its standard output; its error output is this program's. Calls exchange one request frame
 // for one answer body, each within its bound from the first byte written to the last byte read:
 // a bridge that does not answer in time is taken for hung and killed, and one that died or sent
 // bytes that are no frame is dropped too; the call then fails, and the next call starts a new
-// bridge. The bridge runs in a process group of its own (Wine starts helpers of its own), and
-// the whole group is killed with the client, so that no bridge outlives the program; a bridge
-// that is replaced is killed alone. Writes to
-// a bridge that has gone never raise SIGPIPE: the signal is blocked on the calling thread for
-// the write and a pending one is taken back, so the program's own handling is left alone. One
-// thread at a time.
+// bridge. Only the bridge itself is ever killed, never its process group: under Wine the server
+// and Wine's own helpers are created in the bridge's group and must outlive it. When the client
+// ends, it closes the bridge's input, which ends a bridge that still serves, and kills one that
+// does not end by itself within a second. Writes to a bridge that has gone never raise SIGPIPE:
+// the signal is blocked on the calling thread for the write and a pending one is taken back, so
+// the program's own handling is left alone. One thread at a time.
 class BridgeClient {
 public:
-    // command: the program and its arguments, e.g. {"wine", "/path/zembrock-winbridge.exe"}; a
-    // program without a slash is looked for in PATH. The first answer of a bridge just started
-    // may take startAllowanceMs more than its call's bound: Wine needs seconds to start.
-    BridgeClient(std::vector<std::string> command, std::uint32_t startAllowanceMs,
-                 std::function<void(BridgeEvent)> onEvent);
+    BridgeClient(BridgeLaunch launch, std::function<void(BridgeEvent)> onEvent);
     ~BridgeClient();
     BridgeClient(const BridgeClient&) = delete;
     BridgeClient& operator=(const BridgeClient&) = delete;
     BridgeClient(BridgeClient&&) = delete;
     BridgeClient& operator=(BridgeClient&&) = delete;
 
+    // Starts the bridge ahead of the first call, so that Wine's start overlaps what the program
+    // does meanwhile (the first call then waits only for what is left of the start allowance).
+    // False when it could not be started.
+    bool Prepare();
     // Writes the frame and reads the answer's body; nullopt when no whole answer arrived in time
     // (BridgeWriter::Frame() makes the request frame).
     std::optional<std::string> Call(const std::string& requestFrame, std::uint32_t boundMs);
@@ -54,12 +67,11 @@ public:
 
 private:
     bool Start();
-    void Drop(bool withGroup);
+    void Drop();
     bool WriteAll(const std::string& bytes, std::chrono::steady_clock::time_point deadline) const;
     std::optional<std::string> ReadAnswer(std::chrono::steady_clock::time_point deadline);
 
-    std::vector<std::string> m_command;
-    std::uint32_t m_startAllowanceMs;
+    BridgeLaunch m_launch;
     std::function<void(BridgeEvent)> m_onEvent;
     pid_t m_pid = 0;
     std::shared_ptr<ChildExit> m_exit;
@@ -67,6 +79,7 @@ private:
     int m_fromBridge = -1;
     BridgeFrames m_frames;
     bool m_freshStart = false;
+    std::chrono::steady_clock::time_point m_startedAt;
     bool m_hadBridge = false;
     bool m_startFailureTold = false;
 };

@@ -6,9 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -66,6 +70,28 @@ private:
     posix_spawn_file_actions_t m_actions{};
 };
 
+// This process's environment with the entries set over it (an entry replaces the variable of its
+// name). The pointers point into the environment and the entries, which outlive the spawn.
+std::vector<char*> EnvironmentWith(std::vector<std::string>& entries) {
+    std::vector<char*> result;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        const std::string_view current(*variable);
+        const std::string_view name = current.substr(0, current.find('='));
+        const bool replaced = std::any_of(entries.begin(), entries.end(), [&](const std::string& entry) {
+            return entry.size() > name.size() && entry.compare(0, name.size(), name) == 0 &&
+                   entry[name.size()] == '=';
+        });
+        if (!replaced) {
+            result.push_back(*variable);
+        }
+    }
+    for (std::string& entry : entries) {
+        result.push_back(entry.data());
+    }
+    result.push_back(nullptr);
+    return result;
+}
+
 }  // namespace
 
 SpawnedChild SpawnChild(const ChildLaunch& launch) {
@@ -109,9 +135,11 @@ SpawnedChild SpawnChild(const ChildLaunch& launch) {
         argv.push_back(argument.data());
     }
     argv.push_back(nullptr);
+    std::vector<std::string> entries = launch.environment;
+    std::vector<char*> environment = EnvironmentWith(entries);
     pid_t pid = 0;
-    const int error =
-        posix_spawn(&pid, launch.program.c_str(), setup.Actions(), setup.Attributes(), argv.data(), environ);
+    const int error = posix_spawn(&pid, launch.program.c_str(), setup.Actions(), setup.Attributes(),
+                                  argv.data(), environment.data());
     if (error != 0) {
         return {.pid = 0, .error = error, .exit = nullptr};
     }
@@ -143,6 +171,30 @@ std::optional<fs::path> FindOnPath(const std::string& name) {
         }
         start = colon + 1;
     }
+}
+
+std::optional<fs::path> ProgramOfCommand(const std::string& name) {
+    if (name.find('/') != std::string::npos) {
+        return IsRunnable(name) ? std::optional<fs::path>(name) : std::nullopt;
+    }
+    return FindOnPath(name);
+}
+
+ProgramKind ProgramKindOf(const fs::path& file) {
+    std::array<char, 4> head{};
+    std::ifstream in(file, std::ios::binary);
+    if (!in.is_open()) {
+        return ProgramKind::Unreadable;
+    }
+    in.read(head.data(), head.size());
+    const std::string_view start(head.data(), static_cast<std::size_t>(in.gcount()));
+    if (start.starts_with("MZ")) {
+        return ProgramKind::Windows;
+    }
+    if (start.starts_with("\177ELF") || start.starts_with("#!")) {
+        return ProgramKind::Native;
+    }
+    return ProgramKind::Other;
 }
 
 }  // namespace zembrock

@@ -23,6 +23,7 @@ struct ChildExit {
 // (its own name first), its working folder (empty: this process's), and whether its standard
 // input is the null device instead of this process's. A descriptor given as its standard input
 // or output (a pipe's end, for instance) takes precedence; -1 leaves that stream as said above.
+// The child's environment is this process's with the given "NAME=value" entries set over it.
 struct ChildLaunch {
     std::filesystem::path program;
     std::vector<std::string> arguments;
@@ -30,6 +31,7 @@ struct ChildLaunch {
     bool inputFromNull = false;
     int inputFd = -1;
     int outputFd = -1;
+    std::vector<std::string> environment;
 };
 
 // A child that was started (pid not 0), or the system's error number of why not.
@@ -51,5 +53,18 @@ bool IsRunnable(const std::filesystem::path& file);
 // The program of that bare name in a folder of PATH (relative entries taken from this process's
 // folder); nullopt when none is there.
 std::optional<std::filesystem::path> FindOnPath(const std::string& name);
+
+// A program as a command names it: a name with a slash is its path (when runnable), a bare name
+// is looked for in PATH.
+std::optional<std::filesystem::path> ProgramOfCommand(const std::string& name);
+
+// What a file is, told by its first bytes.
+enum class ProgramKind {
+    Windows,  // "MZ": a DOS or Windows program, run through Wine
+    Native,   // an ELF program or a script that names its interpreter
+    Other,
+    Unreadable,
+};
+ProgramKind ProgramKindOf(const std::filesystem::path& file);
 
 }  // namespace zembrock

@@ -142,9 +142,11 @@ public:
             return std::nullopt;
         }
         // The server starts in a session of its own, as a Windows program opens its own console.
-        const SpawnedChild child = SpawnChild({.program = *executable,
-                                               .arguments = std::move(arguments),
-                                               .workingFolder = launch.workingFolder});
+        ChildLaunch server;
+        server.program = *executable;
+        server.arguments = std::move(arguments);
+        server.workingFolder = launch.workingFolder;
+        const SpawnedChild child = SpawnChild(server);
         if (child.pid == 0) {
             return std::nullopt;
         }

@@ -1,8 +1,5 @@
 #include <unistd.h>
 
-#include <array>
-#include <fstream>
-#include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -10,36 +7,12 @@
 #include "core/split_command_line.h"
 #include "platform/file_names.h"
 #include "platform/posix/child_process.h"
+#include "platform/posix/wine_setup.h"
 #include "platform/shell.h"
 
 namespace zembrock {
 namespace fs = std::filesystem;
 namespace {
-
-// What a file is, told by its first bytes.
-enum class FileKind {
-    Windows,  // "MZ": a DOS or Windows program
-    Native,   // an ELF program or a script that names its interpreter
-    Other,
-    Unreadable,
-};
-
-FileKind KindOf(const fs::path& file) {
-    std::array<char, 4> head{};
-    std::ifstream in(file, std::ios::binary);
-    if (!in.is_open()) {
-        return FileKind::Unreadable;
-    }
-    in.read(head.data(), head.size());
-    const std::string_view start(head.data(), static_cast<std::size_t>(in.gcount()));
-    if (start.starts_with("MZ")) {
-        return FileKind::Windows;
-    }
-    if (start.starts_with("\177ELF") || start.starts_with("#!")) {
-        return FileKind::Native;
-    }
-    return FileKind::Other;
-}
 
 // The parameters as the program's arguments. The Windows rules treat the first word of a line as
 // the program's name, so the split runs over a line that has one in front. Each argument is
@@ -81,20 +54,22 @@ public:
         if (!fs::is_regular_file(status)) {
             return Failure(quotedFile + " in the folder " + quotedFolder + " is not a program.");
         }
-        ChildLaunch launch{.program = {}, .arguments = {}, .workingFolder = folder, .inputFromNull = true};
-        switch (KindOf(program)) {
-            case FileKind::Windows: {
-                const std::optional<fs::path> wine = FindOnPath("wine");
-                if (!wine) {
-                    return Failure(quotedFile +
-                                   " is a Windows program: running it on Linux needs Wine, which is not "
-                                   "installed (install the Debian package \"wine\").");
+        ChildLaunch launch;
+        launch.workingFolder = folder;
+        launch.inputFromNull = true;
+        switch (ProgramKindOf(program)) {
+            case ProgramKind::Windows: {
+                const WineSetup wine = SystemWineSetup();
+                const std::optional<fs::path> command = ProgramOfCommand(wine.command);
+                if (!command) {
+                    return Failure(quotedFile + " is a Windows program: " + WineMissing(wine));
                 }
-                launch.program = *wine;
-                launch.arguments = {wine->native(), program.native()};
+                launch.program = *command;
+                launch.arguments = {command->native(), program.native()};
+                launch.environment = WineEnvironment(wine);
                 break;
             }
-            case FileKind::Native:
+            case ProgramKind::Native:
                 if (access(program.c_str(), X_OK) != 0) {
                     return Failure(quotedFile + " in the folder " + quotedFolder +
                                    " is a program that may not be run: it lacks the permission to "
@@ -103,10 +78,10 @@ public:
                 launch.program = program;
                 launch.arguments = {program.native()};
                 break;
-            case FileKind::Other:
+            case ProgramKind::Other:
                 return Failure(quotedFile + " in the folder " + quotedFolder +
                                " is neither a Linux program nor a Windows program.");
-            case FileKind::Unreadable:
+            case ProgramKind::Unreadable:
                 return Failure(quotedFile + " in the folder " + quotedFolder +
                                " cannot be read: it lacks the permission to read.");
         }

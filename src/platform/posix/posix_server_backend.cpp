@@ -1,0 +1,122 @@
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/file_names.h"
+#include "platform/posix/bridge_client.h"
+#include "platform/posix/bridge_ports.h"
+#include "platform/posix/child_process.h"
+#include "platform/posix/wine_setup.h"
+#include "platform/program_location.h"
+#include "platform/server_backend.h"
+#include "server/server_session.h"
+
+namespace zembrock {
+namespace fs = std::filesystem;
+namespace {
+
+constexpr const char* kBridgeFileName = "zembrock-winbridge.exe";
+// Wine takes a second or two to start, many more to make a new prefix; the bridge is started
+// with the program, so that this is mostly spent before the first call.
+constexpr std::uint32_t kWineStartAllowanceMs = 30000;
+
+// The window bridge: ZEMBROCK_WINBRIDGE when set, else next to this program, else in the game
+// folder.
+std::optional<fs::path> FindBridge(const fs::path& programFolder, std::string& lookedIn) {
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): nothing in the program sets the environment
+    const char* chosen = std::getenv("ZEMBROCK_WINBRIDGE");
+    std::vector<fs::path> candidates;
+    if (chosen != nullptr && *chosen != '\0') {
+        candidates.emplace_back(chosen);
+    } else {
+        candidates = {ExecutableFolder() / kBridgeFileName, programFolder / kBridgeFileName};
+    }
+    for (const fs::path& candidate : candidates) {
+        std::error_code error;
+        if (fs::is_regular_file(candidate, error)) {
+            return fs::absolute(candidate, error);
+        }
+        lookedIn += (lookedIn.empty() ? "" : ", ") + AnsiFromPath(candidate);
+    }
+    return std::nullopt;
+}
+
+// The processes of this system, which cannot create the server: it needs what is missing.
+class BlockedProcesses final : public Processes {
+public:
+    BlockedProcesses(std::unique_ptr<Processes> system, std::string blocker)
+        : m_system(std::move(system)), m_blocker(std::move(blocker)) {}
+
+    std::optional<std::uint32_t> CreateProcess(const ProcessLaunch& /*launch*/) override {
+        return std::nullopt;
+    }
+    TerminateResult Terminate(std::uint32_t processId) override { return m_system->Terminate(processId); }
+    std::uint32_t OwnProcessId() override { return m_system->OwnProcessId(); }
+    std::optional<AffinityMasks> ReadAffinity(std::uint32_t processId) override {
+        return m_system->ReadAffinity(processId);
+    }
+    bool SetAffinity(std::uint32_t processId, std::uint64_t mask) override {
+        return m_system->SetAffinity(processId, mask);
+    }
+    std::string LaunchBlocker() override { return m_blocker; }
+
+private:
+    std::unique_ptr<Processes> m_system;
+    std::string m_blocker;
+};
+
+std::string WineDescription(const fs::path& wine, const WineSetup& setup) {
+    return AnsiFromPath(wine) + ", prefix " + (setup.prefix.empty() ? std::string("~/.wine") : setup.prefix);
+}
+
+}  // namespace
+
+ServerBackend SystemServerBackend(const fs::path& programFolder,
+                                  const std::shared_ptr<BackendNotices>& notices) {
+    const std::string server = kServerExecutable;
+    const ProgramKind kind = ProgramKindOf(programFolder / kServerExecutable);
+    if (kind != ProgramKind::Windows) {
+        if (kind == ProgramKind::Native) {
+            notices->Tell(server + " is a Linux program: it runs and is supervised natively.", false);
+        }
+        return {SystemProcesses(), SystemWindowSystem()};
+    }
+    const WineSetup setup = SystemWineSetup();
+    const std::optional<fs::path> wine = ProgramOfCommand(setup.command);
+    std::string lookedIn;
+    const std::optional<fs::path> bridge = FindBridge(programFolder, lookedIn);
+    std::string blocker;
+    if (!wine) {
+        blocker = server + " is a Windows program: " + WineMissing(setup);
+    } else if (!bridge) {
+        blocker = server + " is a Windows program: supervising it under Wine needs the window bridge " +
+                  kBridgeFileName + ", which is missing (looked for " + lookedIn +
+                  "; reinstall the control panel, or set ZEMBROCK_WINBRIDGE to the file).";
+    }
+    if (!blocker.empty()) {
+        notices->Tell(blocker, true);
+        return {std::make_unique<BlockedProcesses>(SystemProcesses(), std::move(blocker)),
+                SystemWindowSystem()};
+    }
+    auto client = std::make_shared<BridgeClient>(
+        BridgeLaunch{.command = {wine->native(), bridge->native()},
+                     .workingFolder = programFolder,
+                     .environment = WineEnvironment(setup),
+                     .startAllowanceMs = kWineStartAllowanceMs},
+        [notices, command = AnsiFromPath(*wine) + " " + AnsiFromPath(*bridge)](BridgeEvent event) {
+            if (event == BridgeEvent::Restarted) {
+                notices->Tell("The window bridge had stopped answering; a new one was started.", true);
+            } else {
+                notices->Tell("The window bridge could not be started (" + command + ").", true);
+            }
+        });
+    notices->Tell(server + " is a Windows program: it runs under Wine (" + WineDescription(*wine, setup) +
+                      ") and is supervised through " + AnsiFromPath(*bridge) + ".",
+                  false);
+    client->Prepare();
+    return {BridgeProcesses(client), BridgeWindowSystem(client)};
+}
+
+}  // namespace zembrock

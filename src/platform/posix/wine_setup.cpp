@@ -1,0 +1,51 @@
+#include "platform/posix/wine_setup.h"
+
+#include <cstdlib>
+
+#include "platform/file_names.h"
+#include "platform/user_settings.h"
+
+namespace zembrock {
+
+WineSetup ReadWineSetup(const std::function<std::optional<std::string>(const char*)>& environment,
+                        UserSettings& settings) {
+    const auto pick = [&](const char* variable, const char* key, std::string fallback) {
+        if (std::optional<std::string> value = environment(variable); value && !value->empty()) {
+            return std::move(*value);
+        }
+        // The settings hold the program's 8-bit text; the environment holds Linux text already.
+        const std::string stored = settings.Read(kWineSettingsApplication, kWineSettingsSection, key);
+        return stored.empty() ? fallback : PathFromAnsi(stored).native();
+    };
+    return {.command = pick("ZEMBROCK_WINE", "Command", "wine"), .prefix = pick("WINEPREFIX", "Prefix", {})};
+}
+
+WineSetup SystemWineSetup() {
+    const std::unique_ptr<UserSettings> settings = CurrentUserSettings();
+    return ReadWineSetup(
+        [](const char* variable) -> std::optional<std::string> {
+            // NOLINTNEXTLINE(concurrency-mt-unsafe): nothing in the program sets the environment
+            const char* value = std::getenv(variable);
+            return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+        },
+        *settings);
+}
+
+std::string WineMissing(const WineSetup& setup) {
+    if (setup.command == "wine") {
+        return "running it on Linux needs Wine, which is not installed (install the Debian package "
+               "\"wine\").";
+    }
+    return "running it on Linux needs Wine, but the Wine command \"" + setup.command +
+           "\" cannot be run (set ZEMBROCK_WINE, or Command in the section [Wine] of ~/.config/" +
+           kWineSettingsApplication + ".ini, to the Wine program).";
+}
+
+std::vector<std::string> WineEnvironment(const WineSetup& setup) {
+    if (setup.prefix.empty()) {
+        return {};
+    }
+    return {"WINEPREFIX=" + setup.prefix};
+}
+
+}  // namespace zembrock
