@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "platform/processes.h"
@@ -76,6 +77,7 @@ public:
         found->second = mask;
         return true;
     }
+    std::string LaunchBlocker() override { return launchBlocker; }
 
     std::uint64_t systemMask;
     std::map<std::uint32_t, std::uint64_t> affinities;
@@ -90,6 +92,7 @@ public:
     std::vector<std::uint32_t> terminated;  // the processes a termination ended, in order
     TerminateResult terminateResult = TerminateResult::Terminated;
     std::function<void(std::uint32_t processId)> onTerminate;
+    std::string launchBlocker;
 };
 
 }  // namespace zembrock::test

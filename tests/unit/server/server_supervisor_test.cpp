@@ -175,6 +175,19 @@ TEST_F(SupervisorTest, StartWithoutExecutableLogsAndKeepsTheCaption) {
     EXPECT_TRUE(m_processes.launches.empty());
 }
 
+TEST_F(SupervisorTest, StartThatCannotBeMadeSaysWhatIsMissingWithoutTrying) {
+    m_processes.launchBlocker = "Zembrock_dedicated.exe is a Windows program: install Wine.";
+    m_supervisor.StartStopAction();
+    EXPECT_THAT(LogTexts(), ElementsAre(m_processes.launchBlocker));
+    EXPECT_EQ(m_log.Entries()[0].colour, kLogFailure);
+    ASSERT_EQ(m_dialogs.notices.size(), 1U);
+    EXPECT_EQ(m_dialogs.notices[0].text, m_processes.launchBlocker);
+    EXPECT_EQ(m_dialogs.notices[0].icon, DialogIcon::Critical);
+    EXPECT_EQ(m_display.startStopCaption, kStartServerCaption);
+    EXPECT_FALSE(m_timer.Active());
+    EXPECT_TRUE(m_processes.launches.empty());
+}
+
 TEST_F(SupervisorTest, ThreeFailedCreationsPauseBetweenAndGiveUp) {
     m_processes.createSucceeds = false;
     m_supervisor.StartStopAction();
