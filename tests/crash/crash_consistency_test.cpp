@@ -1,0 +1,215 @@
+// A save killed at any moment leaves the file whole: the save loop (save_loop.cpp) replaces one
+// kind of file over and over through the program's own saving code and is killed with SIGKILL
+// after a random delay, round after round in the same folder; after each kill the file must be
+// exactly one of its two known contents, and no leftover of a save may be listed by the program
+// as one of its files. ZEMBROCK_CRASH_ROUNDS sets the rounds per kind (scripts/crash-rounds
+// runs a thousand); each kind prints its figures on a line starting "crash-rounds".
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/file_io.h"
+#include "core/folder_listing.h"
+#include "support/temp_folder.h"
+
+namespace zembrock {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempFolder;
+
+constexpr int kDefaultRounds = 60;
+constexpr int kReadyTimeoutMs = 10000;
+// A save takes some tens of microseconds, so kills spread over a few milliseconds land in
+// every step of it many times over.
+constexpr int kMaxKillDelayUs = 3000;
+
+int Rounds() {
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): read once, before any thread starts
+    const char* text = std::getenv("ZEMBROCK_CRASH_ROUNDS");
+    const int rounds = text == nullptr ? 0 : std::atoi(text);
+    return rounds > 0 ? rounds : kDefaultRounds;
+}
+
+// The save loop started for one kind; killed with SIGKILL and reaped by Kill or at the end.
+class SaveLoop {
+public:
+    SaveLoop(const std::string& kind, const fs::path& folder, const fs::path& expectedFolder) {
+        std::array<int, 2> output{};
+        if (pipe(output.data()) != 0) {
+            return;
+        }
+        m_pid = fork();
+        if (m_pid == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            dup2(output[1], STDOUT_FILENO);
+            close(output[0]);
+            close(output[1]);
+            std::vector<std::string> arguments{ZEMBROCK_SAVE_LOOP, kind, folder.string(),
+                                               expectedFolder.string()};
+            std::vector<char*> argv;
+            for (std::string& argument : arguments) {
+                argv.push_back(argument.data());
+            }
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        close(output[1]);
+        m_output = output[0];
+    }
+    SaveLoop(const SaveLoop&) = delete;
+    SaveLoop& operator=(const SaveLoop&) = delete;
+    SaveLoop(SaveLoop&&) = delete;
+    SaveLoop& operator=(SaveLoop&&) = delete;
+    ~SaveLoop() {
+        Kill();
+        if (m_output >= 0) {
+            close(m_output);
+        }
+    }
+
+    // The file named by the ready line; nullopt when the loop ended or stayed silent.
+    std::optional<std::string> WaitReady() const {
+        std::string text;
+        while (text.find('\n') == std::string::npos) {
+            pollfd entry{m_output, POLLIN, 0};
+            std::array<char, 256> buffer{};
+            if (m_output < 0 || poll(&entry, 1, kReadyTimeoutMs) <= 0) {
+                return std::nullopt;
+            }
+            const ssize_t got = read(m_output, buffer.data(), buffer.size());
+            if (got <= 0) {
+                return std::nullopt;
+            }
+            text.append(buffer.data(), static_cast<std::size_t>(got));
+        }
+        const std::string line = text.substr(0, text.find('\n'));
+        if (line.rfind("ready ", 0) != 0) {
+            return std::nullopt;
+        }
+        return line.substr(6);
+    }
+
+    // True when the loop was still saving when SIGKILL ended it.
+    bool Kill() {
+        if (m_pid <= 0) {
+            return false;
+        }
+        kill(m_pid, SIGKILL);
+        int status = 0;
+        waitpid(m_pid, &status, 0);
+        m_pid = -1;
+        return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_output = -1;
+};
+
+bool IsTemporary(const fs::path& file) {
+    return file.filename().string().find(".tmp~") != std::string::npos;
+}
+
+struct CrashCase {
+    const char* kind;
+    // The folder (below the data folder) and extension under which the program lists files of
+    // this kind; empty when the program opens it only by its fixed name.
+    const char* listedFolder;
+    const char* listedExtension;
+};
+
+class CrashConsistencyTest : public ::testing::TestWithParam<CrashCase> {};
+
+TEST_P(CrashConsistencyTest, KilledSavesLeaveOneOfTheKnownContents) {
+    const CrashCase& param = GetParam();
+    const TempFolder root;
+    const fs::path data = root / "data";
+    const fs::path expected = root / "expected";
+    fs::create_directories(data);
+    fs::create_directories(expected);
+
+    const int rounds = Rounds();
+    const unsigned seed = std::random_device{}();
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> delayUs(0, kMaxKillDelayUs);
+    SCOPED_TRACE("seed " + std::to_string(seed));
+
+    int lost = 0;
+    int roundsWithTemporary = 0;
+    std::vector<std::string> firstLosses;
+    std::optional<std::string> fileName;
+    std::string contents[2];
+    for (int round = 0; round < rounds; ++round) {
+        SaveLoop loop(param.kind, data, expected);
+        const std::optional<std::string> ready = loop.WaitReady();
+        ASSERT_TRUE(ready) << "the save loop did not start in round " << round;
+        if (!fileName) {
+            fileName = *ready;
+            contents[0] = test::ReadFile(expected / "0");
+            contents[1] = test::ReadFile(expected / "1");
+            ASSERT_FALSE(contents[0].empty());
+            ASSERT_NE(contents[0], contents[1]);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
+        ASSERT_TRUE(loop.Kill()) << "the save loop ended by itself in round " << round;
+
+        const std::optional<std::string> bytes = ReadWholeFile(data / *fileName);
+        if (!bytes || (*bytes != contents[0] && *bytes != contents[1])) {
+            ++lost;
+            if (firstLosses.size() < 3) {
+                firstLosses.push_back("round " + std::to_string(round) + ": " +
+                                      (bytes ? std::to_string(bytes->size()) + " bytes" : "missing"));
+            }
+        }
+        bool temporaryLeft = false;
+        for (const auto& entry : fs::recursive_directory_iterator(data)) {
+            temporaryLeft = temporaryLeft || IsTemporary(entry.path());
+        }
+        roundsWithTemporary += temporaryLeft ? 1 : 0;
+        // A leftover temporary file is never taken for one of the program's files.
+        if (*param.listedExtension != '\0') {
+            const fs::path listed = fs::path(*fileName).filename();
+            EXPECT_EQ(ListFiles(data / param.listedFolder, param.listedExtension),
+                      std::vector<std::string>{listed.string()})
+                << "round " << round;
+        }
+    }
+
+    int temporariesAtEnd = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(data)) {
+        temporariesAtEnd += IsTemporary(entry.path()) ? 1 : 0;
+    }
+    std::cout << "crash-rounds " << param.kind << ": rounds " << rounds << ", files lost " << lost
+              << ", rounds that left a temporary file " << roundsWithTemporary
+              << ", temporary files at the end " << temporariesAtEnd << std::endl;
+    EXPECT_EQ(lost, 0) << ::testing::PrintToString(firstLosses);
+}
+
+INSTANTIATE_TEST_SUITE_P(SavedFiles, CrashConsistencyTest,
+                         ::testing::Values(CrashCase{"profile", "", ".tslpf"},
+                                           CrashCase{"maplist", "players2", ".dspl"},
+                                           CrashCase{"banlist", "", ""}, CrashCase{"messages", "", ""},
+                                           CrashCase{"favourites", "", ""}, CrashCase{"serverlist", "", ""}),
+                         [](const ::testing::TestParamInfo<CrashCase>& row) {
+                             return std::string(row.param.kind);
+                         });
+
+}  // namespace
+}  // namespace zembrock
