@@ -95,7 +95,9 @@ std::optional<std::vector<WindowRecord>> DecodeWindowRecords(std::string_view te
             !ReadNumber(text, pos, '\n', nameLength)) {
             return std::nullopt;
         }
-        if (text.size() - pos < classLength || text.size() - pos - classLength < nameLength + 1 ||
+        // The lengths come from the file: each is compared with the bytes left, never added to
+        // another first, so a length near the top of its range cannot wrap round.
+        if (text.size() - pos < classLength || text.size() - pos - classLength <= nameLength ||
             text[pos + classLength + nameLength] != '\n') {
             return std::nullopt;
         }
