@@ -149,6 +149,17 @@ void IniDocument::DeleteSection(std::string_view section) {
     }
 }
 
+std::vector<std::string> IniDocument::SectionNames() const {
+    std::vector<std::string> names;
+    for (const Line& line : m_lines) {
+        const std::optional<std::string_view> name = SectionName(line.text);
+        if (name && !name->empty()) {
+            names.emplace_back(*name);
+        }
+    }
+    return names;
+}
+
 std::string IniDocument::Bytes() const {
     std::string bytes;
     for (const Line& line : m_lines) {

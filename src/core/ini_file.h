@@ -36,6 +36,9 @@ public:
     void SetValue(std::string_view section, std::string_view key, std::string_view value);
     // Removes the section's header line and every line of the section.
     void DeleteSection(std::string_view section);
+    // The names of the section headers in file order, as the reads and writes match them
+    // (blanks around a name dropped); headers that leave no name are skipped.
+    std::vector<std::string> SectionNames() const;
 
     std::string Bytes() const;
     // Replaces the file atomically with this document. False (and the old file whole) on failure.

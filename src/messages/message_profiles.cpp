@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/file_io.h"
 #include "core/ini_file.h"
 #include "core/text.h"
 #include "platform/dialogs.h"
@@ -66,24 +65,7 @@ MessageRow ParseMessageValue(std::string_view value) {
 }
 
 std::vector<std::string> ReadMessageProfileNames(const std::filesystem::path& file) {
-    std::vector<std::string> names;
-    const std::optional<std::string> bytes = ReadWholeFile(file);
-    if (!bytes) {
-        return names;
-    }
-    std::string_view rest = *bytes;
-    while (!rest.empty()) {
-        const std::size_t end = rest.find('\n');
-        std::string_view line = rest.substr(0, end);
-        rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
-        }
-        if (line.size() > 2 && line.front() == '[') {
-            names.emplace_back(line.substr(1, line.size() - 2));
-        }
-    }
-    return names;
+    return IniDocument::Load(file).SectionNames();
 }
 
 std::vector<MessageRow> ReadMessageProfile(const std::filesystem::path& file, std::string_view name) {
@@ -108,7 +90,13 @@ bool WriteMessageProfile(const std::filesystem::path& file, std::string_view nam
     }
     IniDocument document = IniDocument::Load(file);
     if (replace) {
-        document.DeleteSection(name);
+        // A hand-edited file may hold the profile's section more than once: every copy goes, or
+        // the rows of a later copy would come back after the ones written.
+        for (const std::string& section : document.SectionNames()) {
+            if (EqualsNoCase(section, name)) {
+                document.DeleteSection(name);
+            }
+        }
     }
     for (std::size_t i = 0; i < rows.size(); ++i) {
         document.SetValue(name, std::to_string(i + 1), FormatMessageValue(rows[i]));

@@ -58,13 +58,14 @@ MessageRow ParseMessageValue(std::string_view value);
 // row: neither field holds "|" or a line break.
 bool MessageRowFitsProfileFile(const MessageRow& row);
 
-// The section names of the file in file order: every line that starts with "[" without its
-// first and last character. Empty when the file is missing; lines that leave no name are skipped.
+// The section names of the file in file order, read as the profile's reads and writes find its
+// section (the header's text up to its "]", without blanks around it), so every name listed
+// loads its own rows. Empty when the file is missing; headers that leave no name are skipped.
 std::vector<std::string> ReadMessageProfileNames(const std::filesystem::path& file);
 // Keys "1" to "30" of the section, up to the first missing or empty one.
 std::vector<MessageRow> ReadMessageProfile(const std::filesystem::path& file, std::string_view name);
-// Writes every row as keys "1".."n" in one atomic replace of the file; with replace the old
-// section is removed first so no stale rows survive. False when the file could not be written,
+// Writes every row as keys "1".."n" in one atomic replace of the file; with replace every copy of
+// the old section is removed first so no stale rows survive. False when the file could not be written,
 // and, without touching the file, when a row would not read back (MessageRowFitsProfileFile).
 bool WriteMessageProfile(const std::filesystem::path& file, std::string_view name,
                          const std::vector<MessageRow>& rows, bool replace);

@@ -63,6 +63,31 @@ TEST_F(MessageProfilesTest, ProfileListIsEveryBracketLineInFileOrder) {
     EXPECT_TRUE(missing.Rows().empty());
 }
 
+// Found by fuzzing: names were cut from header lines by their first and last character, so a
+// hand-edited header with blanks, a comment or a lone CR in it listed a name that loaded nothing
+// (and whose every save appended another copy of the section).
+TEST_F(MessageProfilesTest, EveryListedNameLoadsTheRowsOfItsHeader) {
+    WriteProfiles(
+        "[ Welcome ]\r\n1=hi|5\r\n[Night] ; late\r\n1=n|6\r\n[Lone\rCR]\n1=c|7\n[Open\r\n1=o|8\r\n");
+    const std::vector<std::string> names = ReadMessageProfileNames(File());
+    EXPECT_THAT(names, ElementsAre("Welcome", "Night", "Lone\rCR", "Open"));
+    const std::vector<std::vector<MessageRow>> rows = {
+        {{"hi", "5"}}, {{"n", "6"}}, {{"c", "7"}}, {{"o", "8"}}};
+    for (std::size_t i = 0; i < names.size() && i < rows.size(); ++i) {
+        EXPECT_EQ(ReadMessageProfile(File(), names[i]), rows[i]) << names[i];
+    }
+}
+
+// Found by fuzzing: a save replaced only the first copy of a section the file held twice, and the
+// later copy's rows came back after the ones saved.
+TEST_F(MessageProfilesTest, SaveReplacesEveryCopyOfItsSection) {
+    WriteProfiles("[P]\r\n1=a|1\r\n[Q]\r\n1=q|9\r\n[p]\r\n1=b|2\r\n2=c|3\r\n");
+    ASSERT_TRUE(WriteMessageProfile(File(), "P", {{"new", "4"}}, true));
+    EXPECT_THAT(ReadMessageProfile(File(), "P"), ElementsAre(MessageRow{"new", "4"}));
+    EXPECT_THAT(ReadMessageProfileNames(File()), ElementsAre("Q", "P"));
+    EXPECT_THAT(ReadMessageProfile(File(), "Q"), ElementsAre(MessageRow{"q", "9"}));
+}
+
 struct LoadCase {
     const char* name;
     std::string section;
