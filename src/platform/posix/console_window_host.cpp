@@ -24,7 +24,8 @@ namespace zembrock {
 namespace fs = std::filesystem;
 namespace {
 
-// Connections served at the same time; more wait in the listening queue.
+// Connections served at the same time; a new one beyond them closes the oldest, so clients
+// that connect and never finish a request cannot keep the others out.
 constexpr std::size_t kMaxConnections = 32;
 constexpr std::size_t kReadChunkBytes = std::size_t{64} * 1024;
 
@@ -82,9 +83,14 @@ int CreateListeningSocket(const fs::path& file) {
         return -1;
     }
     // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the sockets API takes sockaddr*
-    if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
-        listen(fd, SOMAXCONN) != 0) {
+    if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
         close(fd);
+        return -1;
+    }
+    // bind gives the socket the modes the umask leaves; only its owner may connect.
+    if (chmod(path.c_str(), 0600) != 0 || listen(fd, SOMAXCONN) != 0) {
+        close(fd);
+        unlink(path.c_str());
         return -1;
     }
     return fd;
@@ -256,7 +262,8 @@ void ConsoleWindowHost::ServeOnce(int timeoutMs) {
     std::vector<pollfd> entries;
     entries.push_back(pollfd{m_listenFd, POLLIN, 0});
     for (const Connection& connection : m_connections) {
-        const short events = connection.out.empty() ? POLLIN : static_cast<short>(POLLIN | POLLOUT);
+        // A connection that is owed a reply is not read (see Read).
+        const short events = connection.out.empty() ? POLLIN : POLLOUT;
         entries.push_back(pollfd{connection.fd, events, 0});
     }
     if (poll(entries.data(), entries.size(), std::max(timeoutMs, 0)) <= 0) {
@@ -282,13 +289,19 @@ void ConsoleWindowHost::ServeOnce(int timeoutMs) {
 }
 
 void ConsoleWindowHost::AcceptAll() {
-    while (m_connections.size() < kMaxConnections && !m_frozen) {
+    // At most one pass's worth, so that clients connecting without end cannot hold the host here.
+    for (std::size_t accepted = 0; accepted < kMaxConnections && !m_frozen;) {
         const int fd = accept4(m_listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) {
             if (errno == EINTR) {
                 continue;
             }
             return;
+        }
+        ++accepted;
+        if (m_connections.size() >= kMaxConnections) {
+            close(m_connections.front().fd);
+            m_connections.erase(m_connections.begin());
         }
         m_connections.push_back(Connection{fd, {}, {}, true});
         // The request has usually arrived with the connection: answer it in this pass.
@@ -298,10 +311,30 @@ void ConsoleWindowHost::AcceptAll() {
 }
 
 void ConsoleWindowHost::Read(Connection& connection) {
+    // One request at a time: nothing is read while a reply is owed, and never more than the
+    // request being read, so a client that sends without end or never reads its replies holds
+    // one request and one reply here, and the rest backs up in its own socket.
     std::array<char, kReadChunkBytes> chunk{};
     bool peerClosed = false;
-    for (;;) {
-        const ssize_t got = recv(connection.fd, chunk.data(), chunk.size(), 0);
+    while (connection.open && connection.out.empty() && !m_frozen) {
+        std::size_t wanted = kRequestHeaderBytes;
+        if (connection.in.size() >= kRequestHeaderBytes) {
+            const std::uint32_t length = ReadWord(connection.in, 8);
+            if (length > kMaxPayloadBytes) {
+                connection.open = false;
+                return;
+            }
+            wanted += length;
+            if (connection.in.size() == wanted) {
+                const std::string request = std::move(connection.in);
+                connection.in.clear();
+                connection.out = Answer(ReadWord(request, 0), ReadWord(request, 4),
+                                        std::string_view(request).substr(kRequestHeaderBytes));
+                continue;
+            }
+        }
+        const ssize_t got =
+            recv(connection.fd, chunk.data(), std::min(chunk.size(), wanted - connection.in.size()), 0);
         if (got > 0) {
             connection.in.append(chunk.data(), static_cast<std::size_t>(got));
             continue;
@@ -311,20 +344,6 @@ void ConsoleWindowHost::Read(Connection& connection) {
         }
         peerClosed = got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
         break;
-    }
-    while (connection.in.size() >= kRequestHeaderBytes && !m_frozen) {
-        const std::uint32_t length = ReadWord(connection.in, 8);
-        if (length > kMaxPayloadBytes) {
-            connection.open = false;
-            return;
-        }
-        if (connection.in.size() < kRequestHeaderBytes + length) {
-            break;
-        }
-        const std::string request = connection.in.substr(0, kRequestHeaderBytes + length);
-        connection.in.erase(0, kRequestHeaderBytes + length);
-        connection.out += Answer(ReadWord(request, 0), ReadWord(request, 4),
-                                 std::string_view(request).substr(kRequestHeaderBytes));
     }
     if (peerClosed) {
         // Whatever is still owed goes out now if it can; nobody waits for more.

@@ -31,9 +31,15 @@ fs::path HostFile(const fs::path& folder, const std::string& stem, std::string_v
 // reader's verdict the same.
 HostState CheckHost(const fs::path& folder, const std::string& stem) {
     const fs::path lockFile = HostFile(folder, stem, kLockSuffix);
+    // Without O_NONBLOCK a fifo in place of the lock file would hold the open forever.
     // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): open() is the POSIX call
-    const int fd = open(lockFile.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    const int fd = open(lockFile.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) {
+        return HostState::Gone;
+    }
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
         return HostState::Gone;
     }
     HostState state = HostState::Alive;
@@ -66,9 +72,11 @@ std::optional<PublishedHost> ReadHost(const fs::path& folder, const HostStem& st
 
 // Every live host, or only the one of onlyProcessId when it is not 0.
 std::vector<PublishedHost> Scan(const fs::path& folder, std::uint32_t onlyProcessId) {
-    // Only a folder of this user is believed: anyone else could publish windows there.
+    // Only a folder of this user that nobody else may write is believed: anyone else could
+    // publish windows there.
     struct stat info {};
-    if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid()) {
+    if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid() ||
+        (info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
         return {};
     }
     std::vector<std::string> names;
