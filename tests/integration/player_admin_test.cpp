@@ -21,6 +21,9 @@ class PlayerAdminTest : public test::StandinFixture {
 protected:
     void SetUp() override {
         StandinFixture::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
         StartAndCapture();
     }
 

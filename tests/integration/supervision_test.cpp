@@ -4,10 +4,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 
 #ifndef _WIN32
-#include <signal.h>
+#include <csignal>
 #endif
 
 #include "core/pumped_wait.h"
@@ -26,6 +28,9 @@ class SupervisionTest : public test::StandinFixture {
 protected:
     void SetUp() override {
         StandinFixture::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
         m_server->fields.hostName = "Night Ops";
     }
 };
@@ -139,8 +144,16 @@ TEST_F(SupervisionTest, AStopDuringTheRestartPauseLeavesNoServerRunning) {
     EXPECT_EQ(m_server->windows->FindWindow(kServerConsoleClass, kServerConsoleTitle), 0U);
 }
 
-TEST_F(SupervisionTest, ClosingWhileTheConsoleOpensEndsTheServer) {
-    SetStandinOptions("--window-delay-ms 3500");
+// A server that opens its console late.
+class SlowConsoleTest : public SupervisionTest {
+protected:
+    void SetUp() override {
+        SetStandinOptions("--window-delay-ms 3500");
+        SupervisionTest::SetUp();
+    }
+};
+
+TEST_F(SlowConsoleTest, ClosingWhileTheConsoleOpensEndsTheServer) {
     m_server->supervisor.StartStopAction();
     ASSERT_TRUE(m_server->watchdogTimer.Active());
     m_server->supervisor.Shutdown();
@@ -153,24 +166,31 @@ TEST_F(SupervisionTest, ClosingWhileTheConsoleOpensEndsTheServer) {
 // Stops the server's process the moment its capture is logged, as SIGSTOP from outside would.
 class FreezeAtCapture final : public EventLogObserver {
 public:
-    explicit FreezeAtCapture(const ServerSession& session) : m_session(session) {}
+    FreezeAtCapture(const ServerSession& session, std::function<pid_t(std::uint32_t)> linuxProcessOf)
+        : m_session(session), m_linuxProcessOf(std::move(linuxProcessOf)) {}
     void EntryAppended(const LogEntry& entry) override {
         if (entry.text == "Server window captured." && frozenProcess == 0) {
             frozenProcess = m_session.consoleProcessId;
-            kill(static_cast<pid_t>(frozenProcess), SIGSTOP);
+            frozenLinuxProcess = m_linuxProcessOf(frozenProcess);
+            if (frozenLinuxProcess != 0) {
+                kill(frozenLinuxProcess, SIGSTOP);
+            }
         }
     }
     void FileLoggingChanged() override {}
 
-    std::uint32_t frozenProcess = 0;
+    std::uint32_t frozenProcess = 0;  // as the ports name it
+    pid_t frozenLinuxProcess = 0;
 
 private:
     const ServerSession& m_session;
+    std::function<pid_t(std::uint32_t)> m_linuxProcessOf;
 };
 
 TEST_F(SupervisionTest, AServerFrozenRightAfterCaptureHoldsTheWindowForOneTimeOutAndIsRestarted) {
     m_server->session.respondTries = 2;
-    FreezeAtCapture freezer(m_server->session);
+    FreezeAtCapture freezer(m_server->session,
+                            [this](std::uint32_t process) { return LinuxProcessOf(process); });
     m_server->log.SetObserver(&freezer);
     m_server->supervisor.StartStopAction();
     std::uint32_t captureTickMs = 0;
@@ -183,6 +203,7 @@ TEST_F(SupervisionTest, AServerFrozenRightAfterCaptureHoldsTheWindowForOneTimeOu
     }
     ASSERT_TRUE(m_server->session.captured);
     ASSERT_NE(freezer.frozenProcess, 0U);
+    ASSERT_NE(freezer.frozenLinuxProcess, 0);
     // The push gave up at its first message: one time-out, not one per command.
     EXPECT_LT(captureTickMs, kWindowMessageTimeoutMs + 1500);
 
@@ -191,6 +212,10 @@ TEST_F(SupervisionTest, AServerFrozenRightAfterCaptureHoldsTheWindowForOneTimeOu
     ASSERT_TRUE(m_server->RunWatchdog([this] { return m_server->session.captured; }, 10));
     EXPECT_NE(m_server->session.consoleProcessId, freezer.frozenProcess);
     EXPECT_EQ(m_server->processes->Terminate(freezer.frozenProcess), TerminateResult::NotFound);
+    // The frozen process itself is gone, not merely forgotten: the one server left is the new one.
+    const pid_t running = LinuxProcessOf(m_server->session.consoleProcessId);
+    EXPECT_NE(running, 0);
+    EXPECT_NE(running, freezer.frozenLinuxProcess);
     m_server->log.SetObserver(nullptr);
 }
 #endif

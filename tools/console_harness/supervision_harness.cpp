@@ -1,6 +1,7 @@
 #include "console_harness/supervision_harness.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/folder_listing.h"
 #include "core/program_folder.h"
@@ -43,7 +44,12 @@ std::optional<Colour> PrintedDialogs::ChooseColour(Colour /*initial*/,
 }
 
 SupervisionHarness::SupervisionHarness(std::string windowCaption)
-    : mapLists(ProgramFolder()),
+    : SupervisionHarness(std::move(windowCaption), ServerBackend{SystemProcesses(), SystemWindowSystem()}) {}
+
+SupervisionHarness::SupervisionHarness(std::string windowCaption, ServerBackend backend)
+    : windows(std::move(backend.windows)),
+      processes(std::move(backend.processes)),
+      mapLists(ProgramFolder()),
       log(ProgramFolder() / "systemlog.txt", clock, pump),
       console(session, *windows, clock, fields.commandHistory),
       supervisor(SupervisorModels{session, fields, mapLists, log, console, display},

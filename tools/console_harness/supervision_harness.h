@@ -13,6 +13,7 @@
 #include "platform/dialogs.h"
 #include "platform/event_pump.h"
 #include "platform/processes.h"
+#include "platform/server_backend.h"
 #include "platform/system_clock.h"
 #include "platform/timer.h"
 #include "platform/window_system.h"
@@ -72,15 +73,16 @@ public:
                                        bool fullOpen) override;
 };
 
-// The server's supervision in the program folder (ProgramFolder()), wired to this system's
-// window and process backends: the start/stop action, the watchdog with its capture, probes
-// and restarts, the settings push, the processor affinity and the console bridge. The fields
-// start as a new profile's, with the folder's first configuration file and map list chosen,
-// the network interface as the game's settings file stores it, and every processor for the
-// server's console.
+// The server's supervision in the program folder (ProgramFolder()), wired to the window and
+// process ports it is given (this system's backends unless told otherwise): the start/stop
+// action, the watchdog with its capture, probes and restarts, the settings push, the processor
+// affinity and the console bridge. The fields start as a new profile's, with the folder's first
+// configuration file and map list chosen, the network interface as the game's settings file
+// stores it, and every processor for the server's console.
 class SupervisionHarness {
 public:
     explicit SupervisionHarness(std::string windowCaption = "Zembrock console");
+    SupervisionHarness(std::string windowCaption, ServerBackend backend);
     SupervisionHarness(const SupervisionHarness&) = delete;
     SupervisionHarness& operator=(const SupervisionHarness&) = delete;
     SupervisionHarness(SupervisionHarness&&) = delete;
@@ -97,8 +99,8 @@ public:
     HarnessPump pump;
     PrintedDialogs dialogs;
     LoopTimer watchdogTimer;
-    std::unique_ptr<WindowSystem> windows = SystemWindowSystem();
-    std::unique_ptr<Processes> processes = SystemProcesses();
+    std::unique_ptr<WindowSystem> windows;
+    std::unique_ptr<Processes> processes;
     ServerSession session;
     ProfileFields fields;
     MapListEditor mapLists;
