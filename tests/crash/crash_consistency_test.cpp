@@ -11,14 +11,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,7 +46,10 @@ constexpr int kMaxKillDelayUs = 3000;
 int Rounds() {
     // NOLINTNEXTLINE(concurrency-mt-unsafe): read once, before any thread starts
     const char* text = std::getenv("ZEMBROCK_CRASH_ROUNDS");
-    const int rounds = text == nullptr ? 0 : std::atoi(text);
+    int rounds = 0;
+    if (text != nullptr) {
+        std::from_chars(text, text + std::strlen(text), rounds);
+    }
     return rounds > 0 ? rounds : kDefaultRounds;
 }
 
@@ -56,6 +63,7 @@ public:
         }
         m_pid = fork();
         if (m_pid == 0) {
+            // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): prctl() is the Linux call
             prctl(PR_SET_PDEATHSIG, SIGKILL);
             dup2(output[1], STDOUT_FILENO);
             close(output[0]);
@@ -63,6 +71,7 @@ public:
             std::vector<std::string> arguments{ZEMBROCK_SAVE_LOOP, kind, folder.string(),
                                                expectedFolder.string()};
             std::vector<char*> argv;
+            argv.reserve(arguments.size() + 1);
             for (std::string& argument : arguments) {
                 argv.push_back(argument.data());
             }
@@ -123,8 +132,15 @@ private:
     int m_output = -1;
 };
 
-bool IsTemporary(const fs::path& file) {
-    return file.filename().string().find(".tmp~") != std::string::npos;
+// The temporary files of saves below the folder.
+std::set<fs::path> Temporaries(const fs::path& folder) {
+    std::set<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.path().filename().string().find(".tmp~") != std::string::npos) {
+            files.insert(entry.path());
+        }
+    }
+    return files;
 }
 
 struct CrashCase {
@@ -152,10 +168,11 @@ TEST_P(CrashConsistencyTest, KilledSavesLeaveOneOfTheKnownContents) {
     SCOPED_TRACE("seed " + std::to_string(seed));
 
     int lost = 0;
-    int roundsWithTemporary = 0;
+    int killsInsideASave = 0;
+    std::set<fs::path> temporariesBefore;
     std::vector<std::string> firstLosses;
     std::optional<std::string> fileName;
-    std::string contents[2];
+    std::array<std::string, 2> contents;
     for (int round = 0; round < rounds; ++round) {
         SaveLoop loop(param.kind, data, expected);
         const std::optional<std::string> ready = loop.WaitReady();
@@ -178,11 +195,14 @@ TEST_P(CrashConsistencyTest, KilledSavesLeaveOneOfTheKnownContents) {
                                       (bytes ? std::to_string(bytes->size()) + " bytes" : "missing"));
             }
         }
-        bool temporaryLeft = false;
-        for (const auto& entry : fs::recursive_directory_iterator(data)) {
-            temporaryLeft = temporaryLeft || IsTemporary(entry.path());
-        }
-        roundsWithTemporary += temporaryLeft ? 1 : 0;
+        // A new temporary file shows that the kill came in the middle of a save.
+        std::set<fs::path> temporaries = Temporaries(data);
+        killsInsideASave +=
+            std::any_of(temporaries.begin(), temporaries.end(),
+                        [&](const fs::path& file) { return !temporariesBefore.contains(file); })
+                ? 1
+                : 0;
+        temporariesBefore = std::move(temporaries);
         // A leftover temporary file is never taken for one of the program's files.
         if (*param.listedExtension != '\0') {
             const fs::path listed = fs::path(*fileName).filename();
@@ -192,13 +212,9 @@ TEST_P(CrashConsistencyTest, KilledSavesLeaveOneOfTheKnownContents) {
         }
     }
 
-    int temporariesAtEnd = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(data)) {
-        temporariesAtEnd += IsTemporary(entry.path()) ? 1 : 0;
-    }
     std::cout << "crash-rounds " << param.kind << ": rounds " << rounds << ", files lost " << lost
-              << ", rounds that left a temporary file " << roundsWithTemporary
-              << ", temporary files at the end " << temporariesAtEnd << std::endl;
+              << ", kills inside a save " << killsInsideASave << ", temporary files left at the end "
+              << temporariesBefore.size() << std::endl;
     EXPECT_EQ(lost, 0) << ::testing::PrintToString(firstLosses);
 }
 

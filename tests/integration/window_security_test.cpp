@@ -121,6 +121,7 @@ public:
     // The bytes sent that the peer has not read yet.
     int UnreadByPeer() const {
         int bytes = 0;
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): ioctl() is the POSIX call
         return ioctl(m_fd, SIOCOUTQ, &bytes) == 0 ? bytes : -1;
     }
 
@@ -507,30 +508,31 @@ TEST_F(WindowSecurityTest, StandinServerAnswersTheProgramUnderMisbehavingClients
 // A host published by the test itself, alive by its lock, whose socket behaves as `serve` says.
 class FakeHost {
 public:
-    FakeHost(const fs::path& folder, std::function<void(int connection)> serve) : m_serve(std::move(serve)) {
+    FakeHost(const fs::path& folder, std::function<void(int connection)> serve)
+        : m_serve(std::move(serve)), m_listenFd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
         fs::create_directories(folder);
         fs::permissions(folder, fs::perms(0700));
         const HostStem stem{static_cast<std::uint32_t>(getpid()), "feedface"};
         const fs::path lockFile = folder / (stem.Text() + ".lock");
         // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): open() is the POSIX call
         m_lockFd = open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        flock(m_lockFd, LOCK_EX);
         window = MakeWindowHandle(stem.processId, 1);
         control = MakeWindowHandle(stem.processId, 2);
         test::WriteFile(folder / (stem.Text() + ".windows"),
                         EncodeWindowRecords(
                             {{window, 0, true, kConsoleClass, kTitle}, {control, window, true, "Edit", ""}}));
-        m_listenFd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
         const std::string path = (folder / (stem.Text() + ".sock")).string();
         std::strncpy(static_cast<char*>(address.sun_path), path.c_str(), sizeof(address.sun_path) - 1);
         // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the sockets API takes sockaddr*
-        bind(m_listenFd, reinterpret_cast<const sockaddr*>(&address), sizeof(address));
-        listen(m_listenFd, 8);
+        const auto* socketAddress = reinterpret_cast<const sockaddr*>(&address);
+        m_listening = m_lockFd >= 0 && flock(m_lockFd, LOCK_EX) == 0 &&
+                      bind(m_listenFd, socketAddress, sizeof(address)) == 0 && listen(m_listenFd, 8) == 0;
         m_thread = std::thread([this] {
             const int connection = accept(m_listenFd, nullptr, nullptr);
             if (connection >= 0) {
+                m_accepted = true;
                 m_serve(connection);
                 close(connection);
             }
@@ -547,13 +549,19 @@ public:
         close(m_lockFd);
     }
 
+    // Alive by its lock and listening; and whether a client has connected.
+    bool Listening() const { return m_listening; }
+    bool Accepted() const { return m_accepted; }
+
     WindowHandle window = 0;
     WindowHandle control = 0;
 
 private:
     std::function<void(int connection)> m_serve;
+    int m_listenFd;
     int m_lockFd = -1;
-    int m_listenFd = -1;
+    bool m_listening = false;
+    std::atomic<bool> m_accepted{false};
     std::thread m_thread;
 };
 
@@ -589,9 +597,11 @@ class BrokenHostTest : public WindowSecurityTest, public ::testing::WithParamInt
 
 TEST_P(BrokenHostTest, ProgramsCallFailsWithinItsBound) {
     const FakeHost host(m_folder, GetParam().serve);
+    ASSERT_TRUE(host.Listening());
     ASSERT_EQ(m_windows->FindWindow(kConsoleClass, kTitle), host.window);
     const auto start = SteadyClock::now();
     EXPECT_EQ(m_windows->ReadText(host.control), std::nullopt);
+    EXPECT_TRUE(host.Accepted()) << "the call failed before it reached the host";
     EXPECT_LT(SteadyClock::now() - start, std::chrono::milliseconds(kWindowMessageTimeoutMs) + kSlack);
 }
 
