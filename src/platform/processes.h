@@ -43,6 +43,9 @@ public:
     // Ends the process at once. The process created last stays known by its id after it has
     // ended: ending it then finds nothing, even when the system has given its id to another.
     virtual TerminateResult Terminate(std::uint32_t processId) = 0;
+    // True when the process created last, known by this id, has ended; false while it runs and
+    // for any other id (nothing is known of its end).
+    virtual bool LaunchEnded(std::uint32_t processId) = 0;
     virtual std::uint32_t OwnProcessId() = 0;
     // nullopt when the process does not exist or cannot be read.
     virtual std::optional<AffinityMasks> ReadAffinity(std::uint32_t processId) = 0;

@@ -196,7 +196,25 @@ void ServerSupervisor::Tick() {
         Capture();
     } else if (session.consoleWindow == 0 && session.captured) {
         SupervisionLost();
+    } else if (session.consoleWindow == 0 && m_launchedProcessId != 0 &&
+               m_ports.processes.LaunchEnded(m_launchedProcessId)) {
+        EndedBeforeCapture();
     }
+}
+
+void ServerSupervisor::EndedBeforeCapture() {
+    // No console window will ever come from it: waiting for one would wait for ever.
+    m_launchedProcessId = 0;
+    m_ports.watchdogTimer.Stop();
+    if (m_models.session.stoppedByUser) {
+        ResetDisplay();
+        m_models.log.LogSystemMessage("Server close by user successful.", kLogInformation);
+        Changed();
+        return;
+    }
+    m_models.log.LogSystemMessage("Server has crashed or exited.", kLogFailure);
+    Changed();
+    RestartServer();
 }
 
 std::string ServerSupervisor::MakeTagTitle() {

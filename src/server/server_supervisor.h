@@ -112,6 +112,8 @@ private:
     bool StartProcess(const ProcessLaunch& launch);
     void Capture();
     void SupervisionLost();
+    // The server created last ended while its console was awaited.
+    void EndedBeforeCapture();
     void ResetDisplay();
     void Changed();
     void ReportTermination(TerminateResult result);

@@ -129,6 +129,7 @@ public:
     zembrock::TerminateResult Terminate(std::uint32_t processId) override {
         return m_system->Terminate(processId);
     }
+    bool LaunchEnded(std::uint32_t processId) override { return m_system->LaunchEnded(processId); }
     std::uint32_t OwnProcessId() override { return m_system->OwnProcessId(); }
     std::optional<zembrock::AffinityMasks> ReadAffinity(std::uint32_t processId) override {
         return m_system->ReadAffinity(processId);

@@ -42,6 +42,7 @@ std::vector<Field> ResultShape(std::uint32_t op) {
         case BridgeOp::Probe:
         case BridgeOp::Show:
         case BridgeOp::SetAffinity:
+        case BridgeOp::LaunchEnded:
             return {Field::Flag};
         case BridgeOp::ReadText:
             return {Field::Flag, Field::Text};

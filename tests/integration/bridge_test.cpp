@@ -237,6 +237,17 @@ TEST_F(BridgeTest, ProcessesAreCreatedBoundAndEndedThroughTheBridge) {
 
 // This program's own process is a Linux process: its id and affinity never go to the bridge,
 // and are answered even when no bridge can be started.
+TEST_F(BridgeTest, EndOfTheProcessCreatedLastIsToldThroughTheBridge) {
+    const std::optional<std::uint32_t> created = m_bridge->processes->CreateProcess(
+        ProcessLaunch{.commandLine = "Zembrock_dedicated.exe --window-delay-ms 60000 --quit-after-ms 500",
+                      .workingFolder = m_game.Path(),
+                      .settleWaitMs = 0});
+    ASSERT_TRUE(created.has_value());
+    EXPECT_FALSE(m_bridge->processes->LaunchEnded(*created));
+    EXPECT_TRUE(test::Eventually([&] { return m_bridge->processes->LaunchEnded(*created); }));
+    EXPECT_FALSE(m_bridge->processes->LaunchEnded(*created + 1));
+}
+
 TEST_F(BridgeTest, OwnProcessIsAnsweredHereWithoutABridge) {
     Forwarding noBridge({"/nonexistent/zembrock-winbridge"});
     const auto self = static_cast<std::uint32_t>(getpid());

@@ -59,6 +59,9 @@ public:
     }
     // The process ends by itself (a crash).
     void End(std::uint32_t processId) { running.erase(processId); }
+    bool LaunchEnded(std::uint32_t processId) override {
+        return !launches.empty() && processId == launchProcessId && running.count(processId) == 0;
+    }
 
     std::uint32_t OwnProcessId() override { return kOwnId; }
     std::optional<AffinityMasks> ReadAffinity(std::uint32_t processId) override {

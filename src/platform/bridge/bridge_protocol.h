@@ -53,6 +53,7 @@ enum class BridgeOp : std::uint32_t {
     Terminate = 13,
     ReadAffinity = 14,
     SetAffinity = 15,
+    LaunchEnded = 16,
 };
 
 enum class BridgeStatus : std::uint32_t {

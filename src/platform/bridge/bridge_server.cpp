@@ -180,6 +180,13 @@ BridgeWriter Answer(std::string_view requestBody, WindowSystem& windows, Process
             }
             return Done().Word(Flag(processes.SetAffinity(*processId, *mask)));
         }
+        case BridgeOp::LaunchEnded: {
+            const std::optional<std::uint32_t> processId = request.Word();
+            if (!request.Finished()) {
+                return BadRequest();
+            }
+            return Done().Word(Flag(processes.LaunchEnded(*processId)));
+        }
     }
     return BadRequest();
 }

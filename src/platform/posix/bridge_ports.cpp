@@ -198,6 +198,13 @@ public:
             .value_or(TerminateResult::Failed);
     }
 
+    // A bridge that was replaced knows nothing of the processes its predecessor created: then the
+    // process is taken for running, and its console window decides as before.
+    bool LaunchEnded(std::uint32_t processId) override {
+        return Ask(*m_client, Request(BridgeOp::LaunchEnded).Word(processId), kLookupBoundMs, ReadFlag)
+            .value_or(false);
+    }
+
     std::uint32_t OwnProcessId() override { return m_own->OwnProcessId(); }
 
     std::optional<AffinityMasks> ReadAffinity(std::uint32_t processId) override {

@@ -184,6 +184,11 @@ public:
         return result;
     }
 
+    bool LaunchEnded(std::uint32_t processId) override {
+        return processId != 0 && processId == m_lastLaunch.processId && m_lastLaunch.exit &&
+               Ended(*m_lastLaunch.exit);
+    }
+
     std::uint32_t OwnProcessId() override { return static_cast<std::uint32_t>(getpid()); }
 
     // The union of the masks of the process's threads: every processor one of them may run on.

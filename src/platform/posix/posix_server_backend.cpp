@@ -53,6 +53,7 @@ public:
         return std::nullopt;
     }
     TerminateResult Terminate(std::uint32_t processId) override { return m_system->Terminate(processId); }
+    bool LaunchEnded(std::uint32_t processId) override { return m_system->LaunchEnded(processId); }
     std::uint32_t OwnProcessId() override { return m_system->OwnProcessId(); }
     std::optional<AffinityMasks> ReadAffinity(std::uint32_t processId) override {
         return m_system->ReadAffinity(processId);

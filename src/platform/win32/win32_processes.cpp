@@ -97,6 +97,11 @@ public:
         return TerminateOpened(process.Get());
     }
 
+    bool LaunchEnded(std::uint32_t processId) override {
+        const auto launched = m_launched.find(processId);
+        return launched != m_launched.end() && WaitForSingleObject(launched->second, 0) == WAIT_OBJECT_0;
+    }
+
     std::uint32_t OwnProcessId() override { return GetCurrentProcessId(); }
 
     std::optional<AffinityMasks> ReadAffinity(std::uint32_t processId) override {

@@ -348,6 +348,16 @@ INSTANTIATE_TEST_SUITE_P(
                [](Machine& m) {
                    EXPECT_EQ(m.processes.terminated, std::vector<std::uint32_t>{Machine::kServerId});
                }},
+        OpCase{"LaunchEnded",
+               [](Machine& m) {
+                   m.processes.CreateProcess(ProcessLaunch{});
+                   m.processes.End(m.processes.launchProcessId);
+               },
+               [](const Machine& m) { return Ask(BridgeOp::LaunchEnded).Word(m.processes.launchProcessId); },
+               [](const Machine&) { return Done().Word(1); }, nullptr},
+        OpCase{"LaunchStillRunning", [](Machine& m) { m.processes.CreateProcess(ProcessLaunch{}); },
+               [](const Machine& m) { return Ask(BridgeOp::LaunchEnded).Word(m.processes.launchProcessId); },
+               [](const Machine&) { return Done().Word(0); }, nullptr},
         OpCase{"TerminateNotFound", nullptr,
                [](const Machine&) { return Ask(BridgeOp::Terminate).Word(31337); },
                [](const Machine&) { return Done().Word(1); }, nullptr},

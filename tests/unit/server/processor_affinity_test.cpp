@@ -212,6 +212,7 @@ public:
         return std::nullopt;
     }
     TerminateResult Terminate(std::uint32_t /*processId*/) override { return TerminateResult::NotFound; }
+    bool LaunchEnded(std::uint32_t /*processId*/) override { return false; }
     std::uint32_t OwnProcessId() override { return 1; }
     std::optional<AffinityMasks> ReadAffinity(std::uint32_t /*processId*/) override {
         return AffinityMasks{process, 0xFF};

@@ -341,6 +341,35 @@ TEST_F(SupervisorTest, StopBeforeCaptureFindsNothingToEndAndNeverCountsFailures)
     EXPECT_EQ(m_processes.launches.size(), 1U);
 }
 
+// A server that ends before its console appears (a bad configuration, a missing library) would
+// otherwise be waited for without end.
+TEST_F(SupervisorTest, ServerEndedBeforeItsConsoleAppearedIsReportedAndRestarted) {
+    m_processes.onCreate = nullptr;
+    m_supervisor.StartStopAction();
+    m_supervisor.Tick();
+    EXPECT_EQ(LogTexts().back(), "Server successfully started.");
+
+    m_processes.End(m_processes.launchProcessId);
+    m_supervisor.Tick();
+    const std::vector<std::string> texts = LogTexts();
+    EXPECT_THAT(texts, testing::IsSupersetOf({"Server has crashed or exited.", "Server restarting."}));
+    EXPECT_EQ(texts.back(), "Server successfully started.");
+    EXPECT_EQ(m_processes.launches.size(), 2U);
+    EXPECT_TRUE(m_timer.Active());
+}
+
+TEST_F(SupervisorTest, ServerEndedBeforeItsConsoleAfterAStopEndsTheStopWithoutRestart) {
+    m_processes.onCreate = nullptr;
+    m_supervisor.StartStopAction();
+    m_supervisor.StartStopAction();
+    m_processes.End(m_processes.launchProcessId);
+    m_supervisor.Tick();
+    EXPECT_EQ(LogTexts().back(), "Server close by user successful.");
+    EXPECT_EQ(m_display.startStopCaption, kStartServerCaption);
+    EXPECT_FALSE(m_timer.Active());
+    EXPECT_EQ(m_processes.launches.size(), 1U);
+}
+
 TEST_F(SupervisorTest, PushEndsAtTheFirstMessageTheConsoleDoesNotTakeAndTheWatchdogCounts) {
     int lines = 0;
     m_windows.onEnter = [&](WindowHandle control, const std::string& line) {
