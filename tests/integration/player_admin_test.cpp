@@ -21,9 +21,6 @@ class PlayerAdminTest : public test::StandinFixture {
 protected:
     void SetUp() override {
         StandinFixture::SetUp();
-        if (IsSkipped()) {
-            return;
-        }
         StartAndCapture();
     }
 

@@ -28,9 +28,6 @@ class SupervisionTest : public test::StandinFixture {
 protected:
     void SetUp() override {
         StandinFixture::SetUp();
-        if (IsSkipped()) {
-            return;
-        }
         m_server->fields.hostName = "Night Ops";
     }
 };

@@ -1,5 +1,6 @@
 #include "support/standin_fixture.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "core/program_folder.h"
@@ -98,7 +99,10 @@ std::string WineBridgeMissing(fs::path& windowsBuild) {
 void StandinFixture::SetUp() {
 #ifdef ZEMBROCK_THROUGH_WINE_BRIDGE
     if (const std::string missing = WineBridgeMissing(m_windowsBuild); !missing.empty()) {
-        GTEST_SKIP() << missing;
+        // No test of this program can run here: CTest reports the exit code 77 as skipped, which
+        // a failure among skipped tests could not hide.
+        std::fprintf(stderr, "SKIPPED: %s\n", missing.c_str());
+        std::exit(77);
     }
     const fs::path server = m_windowsBuild / kWindowsStandin;
 #else

@@ -32,8 +32,8 @@ namespace zembrock::test {
 // Built with ZEMBROCK_THROUGH_WINE_BRIDGE, the server is the stand-in's Windows form, run under
 // Wine and supervised through the window bridge, as the Linux program supervises a Windows
 // server: both Windows programs come from the MinGW build folder named by ZEMBROCK_WINDOWS_BUILD.
-// The test is skipped, saying why, when that folder, the programs, Wine or an X display (which
-// Wine needs for the console window) are not there.
+// The test program ends with the exit code 77 (skipped), saying why, when that folder, the
+// programs, Wine or an X display (which Wine needs for the console window) are not there.
 class StandinFixture : public testing::Test {
 protected:
     void SetUp() override;
