@@ -405,7 +405,7 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"lengthAboveTheLimit",
                       [](WindowHandle, WindowHandle c) {
                           return RawRequest(static_cast<std::uint32_t>(WindowOp::SetText), c,
-                                            kMaxPayloadBytes + 1, "abc");
+                                            kMaxRequestPayloadBytes + 1, "abc");
                       },
                       std::nullopt},
         MalformedCase{"largestLength",
@@ -415,6 +415,16 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       std::nullopt}),
     [](const ::testing::TestParamInfo<MalformedCase>& row) { return std::string(row.param.name); });
+
+TEST_F(WindowSecurityTest, RequestsUpToTheLimitAreAnsweredAndLongerOnesRefused) {
+    StartHost();
+    const std::string longest(kMaxRequestPayloadBytes, 'x');
+    EXPECT_TRUE(m_windows->SetText(m_output, longest));
+    EXPECT_EQ(m_host->ControlText(m_output), longest);
+    EXPECT_FALSE(m_windows->SetText(m_output, longest + "x"));
+    EXPECT_EQ(m_host->ControlText(m_output), longest);
+    ExpectProgramServed();
+}
 
 TEST_F(WindowSecurityTest, IdleAndUnfinishedClientsDoNotKeepTheProgramOut) {
     StartHost();

@@ -320,7 +320,7 @@ void ConsoleWindowHost::Read(Connection& connection) {
         std::size_t wanted = kRequestHeaderBytes;
         if (connection.in.size() >= kRequestHeaderBytes) {
             const std::uint32_t length = ReadWord(connection.in, 8);
-            if (length > kMaxPayloadBytes) {
+            if (length > kMaxRequestPayloadBytes) {
                 connection.open = false;
                 return;
             }

@@ -230,7 +230,7 @@ private:
                                   std::uint32_t timeoutMs) {
         const auto deadline = SteadyClock::now() + std::chrono::milliseconds(timeoutMs);
         const auto host = ReadLiveHost(m_folder, HandleProcessId(window));
-        if (!host || host->Find(window) == nullptr || payload.size() > kMaxPayloadBytes) {
+        if (!host || host->Find(window) == nullptr || payload.size() > kMaxRequestPayloadBytes) {
             return std::nullopt;
         }
         const SocketFd socketFd(socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));

@@ -90,6 +90,9 @@ inline constexpr std::size_t kRequestHeaderBytes = 12;
 inline constexpr std::size_t kReplyHeaderBytes = 8;
 // Longer texts are refused by both sides; a console's whole output stays far below.
 inline constexpr std::uint32_t kMaxPayloadBytes = 64U * 1024U * 1024U;
+// A request carries at most a title or a line typed into a control: a host holds no more than
+// this for any one client while it reads a request.
+inline constexpr std::uint32_t kMaxRequestPayloadBytes = 1024U * 1024U;
 
 std::string EncodeRequest(WindowOp op, WindowHandle handle, std::string_view payload);
 std::string EncodeReply(WindowReply status, std::string_view payload);
