@@ -1,6 +1,5 @@
 #include "core/file_io.h"
 
-#include <atomic>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -43,11 +42,11 @@ bool ReplaceFileAtomically(const fs::path& file, std::string_view bytes) {
     if (IsReadOnlyFile(file)) {
         return false;
     }
-    // A name of our own beside the target, unique within this process; a stale one left by a
-    // crash is simply overwritten next time.
-    static std::atomic<unsigned> counter{0};
+    // One name beside the target: the program saves one file at a time (one thread, one instance
+    // per game folder), and a stale one left by a killed program is overwritten by the next save
+    // instead of piling up.
     fs::path temporary = file;
-    temporary += ".tmp~" + std::to_string(counter++);
+    temporary += ".tmp~";
 
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);

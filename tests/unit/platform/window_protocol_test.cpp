@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // file as its name (a file of many of them took memory by the square).
                     BadFileCase{"NameLengthAtTheTopOfItsRange",
                                 "1 0 1 0 18446744073709551615\n1 0 1 0 18446744073709551615\n"}),
-    [](const testing::TestParamInfo<BadFileCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<BadFileCase>& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace zembrock
