@@ -47,6 +47,19 @@ constexpr const char* kUsage =
 constexpr std::int64_t kStallLimitMs = kWindowMessageTimeoutMs + 1000;
 // Memory may grow by what the on-screen event log holds of a long run, and no more.
 constexpr std::int64_t kMemoryAllowanceKb = 8 * 1024;
+// AddressSanitizer keeps freed memory in quarantine (up to 256 MB) before it reuses it: the
+// resident memory then grows with every allocation, and says nothing about the program's own.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMemoryJudged = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kMemoryJudged = false;
+#else
+constexpr bool kMemoryJudged = true;
+#endif
+#else
+constexpr bool kMemoryJudged = true;
+#endif
 constexpr const char* kLogLimitKb = "4";
 // The player log's timer counts one minute per tick; here a tick comes every few seconds.
 constexpr int kPlayerLogEverySeconds = 5;
@@ -291,12 +304,14 @@ int Run(int argc, char** argv) {
         const std::int64_t limitBytes =
             (*LogLimitKb(kLogLimitKb) * 1024) + 512 + 4096;  // the rule rounds, and lets one more record in
         const bool logsKept = figures.largestLogBytes <= limitBytes;
-        const bool flat = figures.memoryEndKb - figures.memoryStartKb <= kMemoryAllowanceKb;
+        const bool flat = !kMemoryJudged || figures.memoryEndKb - figures.memoryStartKb <= kMemoryAllowanceKb;
         const bool steady = figures.crashes == crashesBefore;
         std::fprintf(report, "soak: %d s; memory %lld kB after the capture, %lld kB at the end%s\n", seconds,
                      static_cast<long long>(figures.memoryStartKb),
                      static_cast<long long>(figures.memoryEndKb),
-                     flat ? "" : " (FAILED: grew beyond the allowance)");
+                     !flat           ? " (FAILED: grew beyond the allowance)"
+                     : kMemoryJudged ? ""
+                                     : " (not judged under AddressSanitizer)");
         std::fprintf(report,
                      "soak: systemlog.txt %lld bytes, playerslog.txt %lld bytes, largest seen %lld bytes "
                      "(limit %s kB)%s\n",
