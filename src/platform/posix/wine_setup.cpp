@@ -9,7 +9,7 @@ namespace zembrock {
 
 WineSetup ReadWineSetup(const std::function<std::optional<std::string>(const char*)>& environment,
                         UserSettings& settings) {
-    const auto pick = [&](const char* variable, const char* key, std::string fallback) {
+    const auto pick = [&](const char* variable, const char* key, const std::string& fallback) {
         if (std::optional<std::string> value = environment(variable); value && !value->empty()) {
             return std::move(*value);
         }
