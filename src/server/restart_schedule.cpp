@@ -135,16 +135,6 @@ std::optional<std::tm> LocalTime(std::time_t moment) {
     return *local;
 }
 
-// "2026-12-13 04:00" in local time.
-std::string LocalMinuteText(std::time_t moment) {
-    const std::optional<std::tm> local = LocalTime(moment);
-    std::array<char, 32> text{};
-    if (!local || std::strftime(text.data(), text.size(), "%Y-%m-%d %H:%M", &*local) == 0) {
-        return {};
-    }
-    return text.data();
-}
-
 bool SameWallClock(const std::tm& a, const std::tm& b) {
     return a.tm_year == b.tm_year && a.tm_mon == b.tm_mon && a.tm_mday == b.tm_mday &&
            a.tm_hour == b.tm_hour && a.tm_min == b.tm_min;
@@ -231,6 +221,15 @@ std::string WarningCommand(int minutes) {
 }
 
 }  // namespace
+
+std::string LocalMinuteText(std::time_t moment) {
+    const std::optional<std::tm> local = LocalTime(moment);
+    std::array<char, 32> text{};
+    if (!local || std::strftime(text.data(), text.size(), "%Y-%m-%d %H:%M", &*local) == 0) {
+        return {};
+    }
+    return text.data();
+}
 
 bool RestartScheduleSettings::Active() const {
     return !dailyMinutes.empty() || intervalHours > 0;

@@ -28,6 +28,8 @@ std::optional<std::vector<int>> ParseDailyTimes(std::string_view text);
 std::optional<std::vector<int>> ParseWarningMinutes(std::string_view text);
 std::string FormatDailyTimes(const std::vector<int>& minutes);      // "04:00, 16:30"
 std::string FormatWarningMinutes(const std::vector<int>& minutes);  // "10, 5, 1"
+// A moment as the local date and minute, "2026-12-13 04:00"; empty when it has none.
+std::string LocalMinuteText(std::time_t moment);
 
 // The first restart moment strictly after `now` for a server running since `since` (seconds
 // since the epoch): the earliest of the next daily time in local time and since + interval
