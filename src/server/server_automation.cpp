@@ -73,7 +73,9 @@ void ServerAutomation::Apply(const SupervisionOptions& options) {
             options.crashLoopGuard && crashes && minutes, crashes.value_or(5), minutes.value_or(10)});
     }
 
-    m_webhook.SetUrl(options.webhookUrl);
+    if (!m_webhook.SetUrl(options.webhookUrl)) {
+        problems.emplace_back("Webhook: give an address that starts with http:// or https://.");
+    }
 
     m_problem.clear();
     for (const std::string& problem : problems) {

@@ -56,25 +56,26 @@ std::string WebhookBody(std::string_view text) {
 
 WebhookNotifier::WebhookNotifier(WebPost& post, LogSink log) : m_post(post), m_log(std::move(log)) {}
 
-void WebhookNotifier::SetUrl(std::string url) {
+bool WebhookNotifier::SetUrl(std::string url) {
     url = std::string(TrimBlanks(url));
-    if (url == m_url) {
-        return;
+    if (url != m_url) {
+        m_url = std::move(url);
+        m_host = HostOfUrl(m_url);
+        m_failing = false;
+        m_unusableLogged = false;
     }
-    m_url = std::move(url);
-    m_host = HostOfUrl(m_url);
-    m_failing = false;
-    if (!m_url.empty() && m_host.empty()) {
-        // The URL itself stays out of the log: it carries the chat service's secret token.
-        m_log(
-            "The webhook URL is not usable: give an address that starts with http:// or https:// and names "
-            "a host.",
-            true);
-    }
+    return m_url.empty() || !m_host.empty();
 }
 
 void WebhookNotifier::Notify(const std::string& text) {
     if (m_host.empty()) {
+        if (!m_url.empty() && !std::exchange(m_unusableLogged, true)) {
+            // The URL itself stays out of the log: it carries the chat service's secret token.
+            m_log(
+                "The webhook URL is not usable: give an address that starts with http:// or https:// and "
+                "names a host.",
+                true);
+        }
         return;
     }
     if (m_inFlight >= kWebhookPostsInFlight) {

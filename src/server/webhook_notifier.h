@@ -28,8 +28,9 @@ public:
 
     WebhookNotifier(WebPost& post, LogSink log);
 
-    // A blank URL switches the notifications off.
-    void SetUrl(std::string url);
+    // A blank URL switches the notifications off. False when the URL is not usable; that is
+    // logged at the first notification that cannot go (the administrator may still be typing).
+    bool SetUrl(std::string url);
     void Notify(const std::string& text);
 
 private:
@@ -38,9 +39,10 @@ private:
     WebPost& m_post;
     LogSink m_log;
     std::string m_url;
-    std::string m_host;         // the URL's host and port, which the log names; empty while off
-    bool m_failing = false;     // the last post failed and that was logged
-    bool m_dropLogged = false;  // a notification was dropped for want of room and that was logged
+    std::string m_host;             // the URL's host and port, which the log names; empty while off
+    bool m_failing = false;         // the last post failed and that was logged
+    bool m_unusableLogged = false;  // the URL is not usable and that was logged
+    bool m_dropLogged = false;      // a notification was dropped for want of room and that was logged
     int m_inFlight = 0;
     // Outcomes arriving after the notifier is gone find this expired and are ignored.
     std::shared_ptr<int> m_alive = std::make_shared<int>();

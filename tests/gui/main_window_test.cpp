@@ -323,7 +323,8 @@ TEST_F(MainWindowTest, SupervisionOptionsComeWithTheProfileAndEditsTakeEffectAtO
     times->clear();
     QTest::keyClicks(times, QStringLiteral("04:00, 16:30"));
     EXPECT_EQ(m_app->Fields().supervision.restartTimes, "04:00, 16:30");
-    EXPECT_EQ(problem->text(), QString());
+    EXPECT_EQ(problem->text(),
+              QStringLiteral("Webhook: give an address that starts with http:// or https://."));
     EXPECT_EQ(Find<QLabel>("lblNextRestart")->text(), QStringLiteral("No restart planned."));
 }
 

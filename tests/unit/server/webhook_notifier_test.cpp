@@ -89,14 +89,17 @@ void PrintTo(const UrlCase& row, std::ostream* os) {
 class WebhookUrlTest : public WebhookNotifierTest, public ::testing::WithParamInterface<UrlCase> {};
 
 // A usable URL gets every notification; a blank one is off without a word; anything else is
-// reported once, however often it is set again or notified through.
+// refused when set and reported once, at the first notification, however often it is set again
+// or notified through.
 TEST_P(WebhookUrlTest, OnlyHttpAndHttpsAreUsed) {
+    const bool blank = GetParam().url.find_first_not_of(" \t") == std::string::npos;
+    EXPECT_EQ(notifier.SetUrl(GetParam().url), GetParam().usable || blank);
+    EXPECT_TRUE(log.empty()) << "nothing is logged while the URL is typed";
     for (int i = 0; i < 2; ++i) {
         notifier.SetUrl(GetParam().url);
         notifier.Notify("Server crashed.");
     }
     EXPECT_EQ(post.posts.size(), GetParam().usable ? 2U : 0U);
-    const bool blank = GetParam().url.find_first_not_of(" \t") == std::string::npos;
     if (GetParam().usable || blank) {
         EXPECT_TRUE(log.empty());
     } else {
