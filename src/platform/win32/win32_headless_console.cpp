@@ -1,7 +1,9 @@
 #include <io.h>
 
+#include <array>
 #include <atomic>
 #include <cstdio>
+#include <utility>
 
 #include "platform/headless_console.h"
 #include "platform/win32/windows_api.h"
@@ -30,6 +32,20 @@ BOOL WINAPI NoteStopEvent(DWORD event) {
 }  // namespace
 
 void WatchStopSignals() {
+    // A window program has no console of its own: started from a command prompt it takes that
+    // one, for its Ctrl+C and for the output that was not sent elsewhere.
+    if (AttachConsole(ATTACH_PARENT_PROCESS) != 0) {
+        const std::array<std::pair<DWORD, std::FILE*>, 2> streams = {{
+            {STD_OUTPUT_HANDLE, stdout},
+            {STD_ERROR_HANDLE, stderr},
+        }};
+        for (const auto& [handle, stream] : streams) {
+            if (GetFileType(GetStdHandle(handle)) == FILE_TYPE_UNKNOWN) {
+                // Should the console refuse, the stream stays silent, as a window program's is.
+                static_cast<void>(std::freopen("CONOUT$", "w", stream));
+            }
+        }
+    }
     SetConsoleCtrlHandler(NoteStopEvent, TRUE);
 }
 
