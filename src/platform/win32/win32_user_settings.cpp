@@ -48,9 +48,9 @@ public:
         const std::string line = value.substr(0, value.find_first_of("\r\n"));
         // The registry takes the text as bytes; the stored size counts the terminating null.
         // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast)
+        const auto* bytes = reinterpret_cast<const BYTE*>(line.c_str());
         const LSTATUS status =
-            RegSetValueExA(handle, key.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(line.c_str()),
-                           static_cast<DWORD>(line.size() + 1));
+            RegSetValueExA(handle, key.c_str(), 0, REG_SZ, bytes, static_cast<DWORD>(line.size() + 1));
         RegCloseKey(handle);
         return status == ERROR_SUCCESS;
     }
