@@ -63,10 +63,11 @@ std::filesystem::path GameFolderDialog::Folder() const {
 }
 
 void GameFolderDialog::Check() {
-    const std::string problem =
-        m_folder->text().trimmed().isEmpty() ? std::string() : GameFolderProblem(Folder());
+    // An empty field is no folder yet, not a wrong one.
+    const bool empty = m_folder->text().trimmed().isEmpty();
+    const std::string problem = empty ? std::string() : GameFolderProblem(Folder());
     m_check->setText(FromAnsi(problem));
-    m_ok->setEnabled(!m_folder->text().trimmed().isEmpty() && problem.empty());
+    m_ok->setEnabled(!empty && problem.empty());
 }
 
 void GameFolderDialog::Browse() {
