@@ -2,38 +2,48 @@
 
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <ctime>
 
 #include "app/main_window.h"
 #include "app/qt_network.h"
 #include "app/qt_ports.h"
+#include "app/qt_web_post.h"
 #include "core/folder_listing.h"
 #include "core/program_folder.h"
 #include "core/window_title.h"
 #include "maps/map_catalogue.h"
 #include "platform/network.h"
+#include "platform/printed_dialogs.h"
 #include "platform/server_backend.h"
 #include "platform/system_clock.h"
 #include "profiles/game_settings.h"
 
 namespace zembrock {
 
-ApplicationPorts SystemPorts() {
+ApplicationPorts SystemPorts(bool headless) {
     ApplicationPorts ports;
     ports.clock = std::make_unique<SystemClock>();
     ports.pump = std::make_unique<QtEventPump>();
-    ports.dialogs = std::make_unique<QtDialogs>();
+    if (headless) {
+        ports.dialogs = std::make_unique<PrintedDialogs>();
+    } else {
+        ports.dialogs = std::make_unique<QtDialogs>();
+    }
     ports.userSettings = CurrentUserSettings();
     ports.instanceLock = AcquireInstanceLock(ProgramFolderText());
     ports.notices = std::make_shared<BackendNotices>();
     ServerBackend server = SystemServerBackend(ProgramFolder(), ports.notices);
     ports.processes = std::move(server.processes);
     ports.windows = std::move(server.windows);
+    ports.webPost = std::make_unique<QtWebPost>();
+    ports.wallClock = [] { return std::time(nullptr); };
     ports.udpSlots = std::make_unique<QtUdpSlotFactory>();
     ports.tcpClients = std::make_unique<QtTcpClientFactory>();
     ports.shell = SystemShell();
     ports.pointer = SystemPointerInput();
     ports.localAddress = LocalIPv4Address();
-    ports.hideToTray = QSystemTrayIcon::isSystemTrayAvailable();
+    ports.hideToTray = !headless && QSystemTrayIcon::isSystemTrayAvailable();
+    ports.headless = headless;
     return ports;
 }
 
@@ -50,6 +60,15 @@ Application::Application(ApplicationPorts ports)
                    SupervisorPorts{*m_ports.windows, *m_ports.processes, *m_ports.dialogs, *m_ports.clock,
                                    *m_ports.pump, *m_watchdogTimer},
                    WindowTitle()),
+      m_automationTimer(std::make_unique<QtTimer>([this] {
+          const std::optional<std::time_t> planned = m_automation.PlannedRestart();
+          m_automation.Tick();
+          if (m_automation.PlannedRestart() != planned) {
+              m_window->RenderAutomation();
+          }
+      })),
+      m_automation(ServerAutomationModels{m_supervisor, m_console, m_log, m_fields}, *m_ports.webPost,
+                   m_ports.wallClock),
       m_playerLogTimer(std::make_unique<QtTimer>([this] { m_playerLog.Tick(); })),
       m_playerLog(
           ProgramFolder() / kPlayerLogFileName,
@@ -84,16 +103,42 @@ Application::Application(ApplicationPorts ports)
                        ClientLauncherPorts{*m_ports.shell, *m_ports.pointer, *m_ports.dialogs, *m_ports.clock,
                                            *m_ports.pump, *m_clientTimer, m_log},
                        m_ports.clock->NowMs()),
-      m_window(std::make_unique<MainWindow>(
-          MainWindowModels{
-              m_log,          m_session,         m_colourChooser,     m_consoleColours, m_fields,
-              m_profiles,     m_mapLists,        m_gameModes,         *m_ports.dialogs, *m_ports.processes,
-              m_console,      m_supervisor,      m_display,           m_playerTable,    m_playerLog,
-              m_messages,     m_rotation,        m_serverList,        m_browserViews,   m_browserSorts,
-              m_querySlots,   m_internetRefresh, m_favouritesRefresh, m_historyRefresh, m_clientLauncher,
-              *m_ports.clock, *m_ports.pump},
-          m_ports.hideToTray)) {
+      m_window(std::make_unique<MainWindow>(MainWindowModels{m_log,
+                                                             m_session,
+                                                             m_colourChooser,
+                                                             m_consoleColours,
+                                                             m_fields,
+                                                             m_profiles,
+                                                             m_mapLists,
+                                                             m_gameModes,
+                                                             *m_ports.dialogs,
+                                                             *m_ports.processes,
+                                                             m_console,
+                                                             m_supervisor,
+                                                             m_display,
+                                                             m_automation,
+                                                             m_playerTable,
+                                                             m_playerLog,
+                                                             m_messages,
+                                                             m_rotation,
+                                                             m_serverList,
+                                                             m_browserViews,
+                                                             m_browserSorts,
+                                                             m_querySlots,
+                                                             m_internetRefresh,
+                                                             m_favouritesRefresh,
+                                                             m_historyRefresh,
+                                                             m_clientLauncher,
+                                                             *m_ports.clock,
+                                                             *m_ports.pump},
+                                            m_ports.hideToTray)) {
     m_supervisor.SetObserver([this] { m_window->RenderSupervision(); });
+    m_supervisor.SetIncidentObserver([this](SupervisionIncident incident, const std::string& text) {
+        m_automation.Tell(text);
+        if (incident == SupervisionIncident::LoopStopped) {
+            m_window->AlertLoopStop(text);
+        }
+    });
     if (m_ports.notices) {
         // Told from inside a port's call: logged once the call is over, as logging may let events run.
         m_ports.notices->Listen([this](const BackendNotices::Notice& notice) {
@@ -114,10 +159,12 @@ Application::Application(ApplicationPorts ports)
     m_supervisor.SetCaptureHooks(
         [this] {
             m_rotation.OnServerCaptured(m_fields.autostartMessages);
+            m_automation.ServerCaptured();
             m_window->RenderPages();
         },
         [this] {
             m_rotation.OnServerLost();
+            m_automation.ServerLost();
             m_window->RenderPages();
         });
     // Every profile save also writes the administrator's server list once it has changed; the
@@ -129,9 +176,12 @@ Application::Application(ApplicationPorts ports)
                                    kLogFailure);
         }
     });
-    // A profile load sets the minutes and "Player table every" as the administrator would.
-    m_profiles.SetLoadObserver(
-        [this] { m_fields.logMins = m_playerLog.ProfileLoaded(m_fields.logStatus, m_fields.logMins); });
+    // A profile load sets the minutes and "Player table every" as the administrator would, and
+    // the supervision options take the profile's values.
+    m_profiles.SetLoadObserver([this] {
+        m_fields.logMins = m_playerLog.ProfileLoaded(m_fields.logStatus, m_fields.logMins);
+        m_automation.Apply(m_fields.supervision);
+    });
 }
 
 Application::~Application() = default;
@@ -140,8 +190,9 @@ StartupOutcome Application::Start(std::string_view argumentText) {
     const StartupContext context{*this, m_log, m_session, *m_ports.dialogs, *m_ports.clock, *m_ports.pump};
     const StartupOutcome outcome = RunStartup(context, argumentText);
     if (outcome == StartupOutcome::Running) {
+        m_automationTimer->Start(1000);
         m_window->RenderPages();
-        if (!m_window->IsInTray()) {
+        if (!m_ports.headless && !m_window->IsInTray()) {
             m_window->show();
         }
     }
@@ -215,6 +266,9 @@ void Application::StartServer() {
 }
 
 void Application::MinimiseToTray() {
+    if (m_ports.headless) {
+        return;
+    }
     m_window->MinimiseToTray();
 }
 

@@ -34,9 +34,11 @@
 #include "platform/timer.h"
 #include "platform/udp_slot.h"
 #include "platform/user_settings.h"
+#include "platform/web_post.h"
 #include "platform/window_system.h"
 #include "profiles/profile_fields.h"
 #include "profiles/profiles.h"
+#include "server/server_automation.h"
 #include "server/server_session.h"
 #include "server/server_supervisor.h"
 
@@ -57,13 +59,17 @@ struct ApplicationPorts {
     std::unique_ptr<TcpClientFactory> tcpClients;  // the browser's master connection
     std::unique_ptr<Shell> shell;                  // starts the game client
     std::unique_ptr<PointerInput> pointer;         // clicks the game client's start window
+    std::unique_ptr<WebPost> webPost;              // the supervision's webhook notifications
+    ServerAutomation::WallClock wallClock;         // the time of day of the scheduled restarts
     std::shared_ptr<BackendNotices> notices;       // what the backends tell the event log, if any
     std::string localAddress;                      // the local host's IPv4 address
     bool hideToTray = true;
+    bool headless = false;  // no window: nothing is ever shown, minimising does nothing
 };
 
-// The real backends of this system for the program installed in the program's folder.
-ApplicationPorts SystemPorts();
+// The real backends of this system for the program installed in the program's folder; headless:
+// for the program without a window, whose messages are printed and questions answered No.
+ApplicationPorts SystemPorts(bool headless);
 
 // The composition root: owns every model and port of the program and the main window that
 // shows them, for the life of the program, and runs the start-up sequence over them.
@@ -88,6 +94,7 @@ public:
     GameModeEditor& GameModes() { return m_gameModes; }
     ConsoleBridge& Console() { return m_console; }
     ServerSupervisor& Supervisor() { return m_supervisor; }
+    ServerAutomation& Automation() { return m_automation; }
     Timer& WatchdogTimer() { return *m_watchdogTimer; }
     ClientLauncher& Launcher() { return m_clientLauncher; }
     Timer& ClientTimer() { return *m_clientTimer; }
@@ -124,6 +131,8 @@ private:
     ConsoleBridge m_console;
     SupervisionDisplay m_display;
     ServerSupervisor m_supervisor;
+    std::unique_ptr<Timer> m_automationTimer;
+    ServerAutomation m_automation;
     PlayerTable m_playerTable;
     std::unique_ptr<Timer> m_playerLogTimer;  // Timer4
     PlayerLog m_playerLog;

@@ -1,5 +1,6 @@
 // The program's entry point: reads the options, chooses the game folder, wires the system's
-// backends into the application and runs the start-up sequence.
+// backends into the application and runs the start-up sequence, or the supervision without a
+// window.
 
 #include <QApplication>
 #include <QString>
@@ -13,6 +14,7 @@
 #include "app/ansi_text.h"
 #include "app/application.h"
 #include "app/game_folder_dialog.h"
+#include "app/headless_run.h"
 #include "app/main_window.h"
 #include "app/screenshots.h"
 #include "core/command_line.h"
@@ -56,6 +58,12 @@ int main(int argc, char* argv[]) {
             return 2;
         }
     }
+#ifndef _WIN32
+    // Without a window no display is needed: a service runs on machines without a desktop.
+    if (options.headless && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+#endif
 
     QApplication qtApplication(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zembrock-launcher"));
@@ -66,6 +74,12 @@ int main(int argc, char* argv[]) {
     zembrock::GameFolderChoice gameFolder = zembrock::ChooseGameFolder(zembrock::GatherGameFolderCandidates(
         zembrock::ExecutableFolder(), commandLineFolder, EnvironmentVariable, *settings));
     if (gameFolder.source == zembrock::GameFolderSource::User) {
+        // Nobody sees a dialog of a program without a window.
+        if (options.headless) {
+            std::cerr << "zembrock-launcher: no game folder: give --game-dir DIR or set "
+                      << zembrock::kProgramFolderVariable << '\n';
+            return 2;
+        }
         const std::optional<std::filesystem::path> chosen = zembrock::AskForGameFolder();
         if (!chosen) {
             std::cerr << "zembrock-launcher: no game folder chosen\n";
@@ -83,7 +97,10 @@ int main(int argc, char* argv[]) {
         arguments.push_back(zembrock::ToAnsi(QString::fromLocal8Bit(argument)));
     }
 
-    zembrock::Application application(zembrock::SystemPorts());
+    zembrock::Application application(zembrock::SystemPorts(options.headless));
+    if (options.headless) {
+        return zembrock::RunHeadless(application, zembrock::ArgumentText(arguments));
+    }
     if (application.Start(zembrock::ArgumentText(arguments)) == zembrock::StartupOutcome::Declined) {
         return 0;
     }

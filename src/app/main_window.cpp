@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -22,6 +23,7 @@
 #include "app/server_status_page.h"
 #include "app/settings_page.h"
 #include "app/startup_options_page.h"
+#include "app/supervision_page.h"
 #include "app/tray_icon.h"
 #include "core/program_folder.h"
 
@@ -48,12 +50,13 @@ constexpr std::array<PageName, 4> kUpperPages = {{
 }};
 
 // Lower captions are padded with two blanks on each side.
-constexpr std::array<PageName, 5> kLowerPages = {{
+constexpr std::array<PageName, 6> kLowerPages = {{
     {"Console", "pageConsole"},
     {"Players List", "pagePlayersList"},
     {"Massages", "pageMassages"},
     {"Logs", "pageLogs"},
     {"Settings", "pageSettings"},
+    {"Supervision", "pageSupervision"},
 }};
 
 }  // namespace
@@ -69,6 +72,8 @@ MainWindow::MainWindow(const MainWindowModels& models, bool hideToTray, QWidget*
       m_command1(MakeButton("Start (LAN/Online)", "Command1", this)),
       m_cmdMore(MakeButton(kMoreCaption, "cmdMore", this)),
       m_command2(MakeButton(kStartServerCaption, "Command2", this)),
+      m_restartCounter(new QLabel(this)),
+      m_loopStopNotice(new QLabel(this)),
       m_startupOptionsPage(
           new StartupOptionsPage(models.fields, models.profiles, models.mapLists, models.dialogs, this)),
       m_dsrEditorPage(new DsrEditorPage(
@@ -97,7 +102,15 @@ MainWindow::MainWindow(const MainWindowModels& models, bool hideToTray, QWidget*
       m_logsPage(new LogsPage(models.log, models.fields, models.playerLog, this)),
       m_settingsPage(new SettingsPage(
           models.fields, models.session, models.processes, models.log,
-          [&supervisor = models.supervisor] { return supervisor.ConsoleProcessId(); }, this)) {
+          [&supervisor = models.supervisor] { return supervisor.ConsoleProcessId(); }, this)),
+      m_supervisionPage(new SupervisionPage(
+          SupervisionPage::Models{models.fields.supervision,
+                                  [&automation = models.automation, &options = models.fields.supervision] {
+                                      automation.Apply(options);
+                                  },
+                                  [&automation = models.automation] { return automation.Problem(); },
+                                  [&automation = models.automation] { return automation.PlannedRestart(); }},
+          this)) {
     setObjectName(QStringLiteral("form1"));
     setWindowIcon(AppIcon());
     m_upperTabs->setObjectName(QStringLiteral("tabsUpper"));
@@ -111,6 +124,10 @@ MainWindow::MainWindow(const MainWindowModels& models, bool hideToTray, QWidget*
     m_massagesPage->setObjectName(QLatin1String(kLowerPages[2].objectName));
     m_logsPage->setObjectName(QLatin1String(kLowerPages[3].objectName));
     m_settingsPage->setObjectName(QLatin1String(kLowerPages[4].objectName));
+    m_supervisionPage->setObjectName(QLatin1String(kLowerPages[5].objectName));
+    m_restartCounter->setObjectName(QStringLiteral("lblRestartCounter"));
+    m_loopStopNotice->setObjectName(QStringLiteral("lblLoopStop"));
+    m_loopStopNotice->setStyleSheet(QStringLiteral("color: red"));
     models.log.SetObserver(m_logsPage);
 
     m_upperTabs->addTab(m_startupOptionsPage, QString());
@@ -122,12 +139,17 @@ MainWindow::MainWindow(const MainWindowModels& models, bool hideToTray, QWidget*
     m_lowerTabs->addTab(m_massagesPage, QString());
     m_lowerTabs->addTab(m_logsPage, QString());
     m_lowerTabs->addTab(m_settingsPage, QString());
+    m_lowerTabs->addTab(m_supervisionPage, QString());
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_command1);
     buttons->addStretch();
     buttons->addWidget(m_cmdMore);
     buttons->addStretch();
+    auto* restarts = new QVBoxLayout;
+    restarts->addWidget(m_restartCounter, 0, Qt::AlignRight);
+    restarts->addWidget(m_loopStopNotice, 0, Qt::AlignRight);
+    buttons->addLayout(restarts);
     buttons->addWidget(m_command2);
 
     auto* central = new QWidget(this);
@@ -231,6 +253,17 @@ void MainWindow::RenderSupervision() {
     m_command2->setText(FromAnsi(m_models.display.startStopCaption));
     m_tray->SetTooltip(FromAnsi(m_models.display.trayTooltip));
     m_tray->SetBalloonText(FromAnsi(m_models.display.trayBalloonText));
+    m_restartCounter->setText(FromAnsi(m_models.display.restartCounter));
+    m_loopStopNotice->setText(FromAnsi(m_models.display.loopStopNotice));
+    m_loopStopNotice->setVisible(!m_models.display.loopStopNotice.empty());
+}
+
+void MainWindow::RenderAutomation() {
+    m_supervisionPage->RenderState();
+}
+
+void MainWindow::AlertLoopStop(const std::string& text) {
+    m_tray->Alert(FromAnsi(text));
 }
 
 void MainWindow::RenderMirror() {
@@ -270,6 +303,7 @@ void MainWindow::RenderPages() {
     m_massagesPage->Render();
     m_logsPage->Render();
     m_settingsPage->Render();
+    m_supervisionPage->Render();
 }
 
 void MainWindow::MinimiseToTray() {

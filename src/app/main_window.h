@@ -22,9 +22,11 @@
 #include "platform/processes.h"
 #include "profiles/profile_fields.h"
 #include "profiles/profiles.h"
+#include "server/server_automation.h"
 #include "server/server_session.h"
 #include "server/server_supervisor.h"
 
+class QLabel;
 class QPushButton;
 class QTabWidget;
 
@@ -40,6 +42,7 @@ class ServerListPage;
 class ServerStatusPage;
 class SettingsPage;
 class StartupOptionsPage;
+class SupervisionPage;
 class TrayIcon;
 
 // The models the main window shows and acts on; the composition root owns them.
@@ -57,6 +60,7 @@ struct MainWindowModels {
     ConsoleBridge& console;
     ServerSupervisor& supervisor;
     SupervisionDisplay& display;
+    ServerAutomation& automation;
     PlayerTable& playerTable;
     PlayerLog& playerLog;
     MessageProfiles& messages;
@@ -110,8 +114,12 @@ public:
     // The game-mode files were read again: the DSR editor shows them and loads the first a
     // moment later.
     void GameModeFilesRefreshed();
-    // Shows the supervision's caption and tray texts again.
+    // Shows the supervision's caption, tray texts, restart counter and crash-loop stop again.
     void RenderSupervision();
+    // Shows the next scheduled restart and what of the supervision options does not read.
+    void RenderAutomation();
+    // The crash-loop guard stopped the restarts: told in the tray's balloon too.
+    void AlertLoopStop(const std::string& text);
     // Shows the console mirror again.
     void RenderMirror();
     // Shows the message rotation's progress again.
@@ -163,6 +171,8 @@ private:
     QPushButton* m_command1;
     QPushButton* m_cmdMore;
     QPushButton* m_command2;
+    QLabel* m_restartCounter;
+    QLabel* m_loopStopNotice;
     StartupOptionsPage* m_startupOptionsPage;
     DsrEditorPage* m_dsrEditorPage;
     ServerStatusPage* m_serverStatusPage;
@@ -172,6 +182,7 @@ private:
     MassagesPage* m_massagesPage;
     LogsPage* m_logsPage;
     SettingsPage* m_settingsPage;
+    SupervisionPage* m_supervisionPage;
     QPointer<ClientStartDialog> m_clientStartDialog;
 };
 

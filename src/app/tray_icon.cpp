@@ -62,6 +62,12 @@ void TrayIcon::Show() {
     }
 }
 
+void TrayIcon::Alert(const QString& text) {
+    if (m_icon->isVisible() && QSystemTrayIcon::supportsMessages()) {
+        m_icon->showMessage(m_title, text, QSystemTrayIcon::Warning, kAlertMs);
+    }
+}
+
 void TrayIcon::Hide() {
     m_icon->hide();
 }

@@ -16,6 +16,7 @@ class TrayIcon : public QObject {
 
 public:
     static constexpr int kBalloonMs = 2000;
+    static constexpr int kAlertMs = 10000;
 
     explicit TrayIcon(QObject* parent = nullptr);
     ~TrayIcon() override;
@@ -30,6 +31,8 @@ public:
     QString BalloonText() const { return m_balloonText; }
 
     void Show();
+    // A warning in a balloon of the icon while it is shown; the balloon text stays as it is.
+    void Alert(const QString& text);
     void Hide();
     bool IsShown() const;
 

@@ -1,5 +1,6 @@
 #include "core/event_log.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <ctime>
@@ -24,10 +25,36 @@ std::string EventLog::LocalTimestamp() {
     return text.data();
 }
 
+std::string EchoLine(const LogEntry& entry, bool terminalColours) {
+    struct Marking {
+        Colour colour;
+        const char* word;
+        const char* terminalCode;
+    };
+    static constexpr std::array<Marking, 4> kMarkings = {{
+        {kLogInformation, "", "\x1b[34m"},
+        {kLogProfile, "[profile] ", "\x1b[32m"},
+        {kLogFailure, "[failure] ", "\x1b[31m"},
+        {kLogDetail, "[detail] ", "\x1b[90m"},
+    }};
+    const auto* marking = std::find_if(kMarkings.begin(), kMarkings.end(),
+                                       [&entry](const Marking& m) { return m.colour == entry.colour; });
+    if (marking == kMarkings.end()) {
+        return entry.Prefix() + entry.text;
+    }
+    if (terminalColours) {
+        return marking->terminalCode + entry.Prefix() + entry.text + "\x1b[0m";
+    }
+    return entry.Prefix() + marking->word + entry.text;
+}
+
 const LogEntry& EventLog::AppendToScreen(std::string_view text, Colour colour) {
     m_entries.push_back({m_timestamp(), std::string(text), colour});
     if (m_observer != nullptr) {
         m_observer->EntryAppended(m_entries.back());
+    }
+    if (m_echo) {
+        m_echo(m_entries.back());
     }
     return m_entries.back();
 }

@@ -25,6 +25,11 @@ struct LogEntry {
     std::string Prefix() const { return "> " + timestamp + ": "; }
 };
 
+// An entry as one line of plain text: its prefix and text, its colour told either by a word
+// ("[failure] ", "[profile] ", "[detail] "; information has none) or, for a terminal, by the
+// terminal's colour codes around the whole line.
+std::string EchoLine(const LogEntry& entry, bool terminalColours);
+
 // Told about every change of the event log, so that the "Logs" page can render it.
 class EventLogObserver {
 public:
@@ -46,6 +51,8 @@ public:
              TimestampSource timestamp = LocalTimestamp);
 
     void SetObserver(EventLogObserver* observer) { m_observer = observer; }
+    // Every entry from now on is handed here too (the program without a window prints it).
+    void SetEcho(std::function<void(const LogEntry&)> echo) { m_echo = std::move(echo); }
 
     void LogSystemMessage(std::string_view text, Colour colour);
 
@@ -77,6 +84,7 @@ private:
     EventPump& m_pump;
     TimestampSource m_timestamp;
     EventLogObserver* m_observer = nullptr;
+    std::function<void(const LogEntry&)> m_echo;
     std::vector<LogEntry> m_entries;
     std::string m_limitText = kDefaultLogLimitText;
     bool m_fileLogging = false;

@@ -8,6 +8,20 @@
 
 namespace zembrock {
 
+// The opt-in supervision of the "Supervision" page, as typed; all off by default. A profile
+// stores them only once one of them differs from these defaults.
+struct SupervisionOptions {
+    std::string restartTimes;                  // "Restart daily at:", e.g. "04:00, 16:00"
+    std::string restartEveryHours = "0";       // "Restart every (hours):", 0 for none
+    std::string restartWarnings = "10, 5, 1";  // "Warn the players (minutes before):"
+    bool crashLoopGuard = false;               // "Stop restarting after ... crashes"
+    std::string crashLoopCrashes = "5";        // crashes or hangs ...
+    std::string crashLoopMinutes = "10";       // ... within these minutes
+    std::string webhookUrl;                    // "Notify this webhook:"
+
+    bool operator==(const SupervisionOptions&) const = default;
+};
+
 // The fields of the main window that a profile fills and a save reads back: what they show is
 // the profile's value, typed-in changes included. Pages render these and write edits into them.
 // (The map-list selection, the log options, the console colours and the respond-tries limit live
@@ -42,6 +56,8 @@ struct ProfileFields {
     CoreList programCores;           // frame "Program:"
     std::string tempBanTime = "300";
     std::vector<std::string> commandHistory;  // oldest first, at most kHistoryLimit
+
+    SupervisionOptions supervision;
 };
 
 }  // namespace zembrock

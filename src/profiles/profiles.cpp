@@ -1,5 +1,6 @@
 #include "profiles/profiles.h"
 
+#include <algorithm>
 #include <limits>
 #include <system_error>
 
@@ -19,6 +20,8 @@ constexpr const char* kLocalServer = "localserver";
 constexpr const char* kProgram = "program";
 constexpr const char* kSettings = "settings";
 constexpr const char* kHistory = "history";
+// The opt-in supervision's keys, in a section of their own.
+constexpr const char* kSupervision = "supervision";
 
 // A stored whole number: the text's leading number. nullopt for text that is not a number.
 std::optional<std::int64_t> StoredNumber(const std::string& text) {
@@ -155,6 +158,7 @@ void Profiles::LoadProfile() {
             fields.commandHistory.push_back(command);
         }
     }
+    LoadSupervision(profile);
     m_models.log.LogSystemMessage("Finish loading profile.", kLogProfile);
     bool logSystem = m_models.log.FileLogging();
     LoadCheck(read(kProgram, "logsystem", "0"), logSystem);
@@ -172,6 +176,38 @@ void Profiles::LoadCores(const IniDocument& profile) {
     SetAffinity(fields.programCores, AffinityTarget::Program, m_ports.processes.OwnProcessId(),
                 m_ports.processes, m_models.log);
     fields.consoleCores.SelectFromText(profile.Read(kSettings, "consolecores", ""));
+}
+
+void Profiles::LoadSupervision(const IniDocument& profile) {
+    const SupervisionOptions defaults;
+    SupervisionOptions& options = m_models.fields.supervision;
+    options.restartTimes = profile.Read(kSupervision, "RestartTimes", defaults.restartTimes);
+    options.restartEveryHours = profile.Read(kSupervision, "RestartEveryHours", defaults.restartEveryHours);
+    options.restartWarnings = profile.Read(kSupervision, "RestartWarnings", defaults.restartWarnings);
+    options.crashLoopGuard = defaults.crashLoopGuard;
+    LoadCheck(profile.Read(kSupervision, "CrashLoopGuard", CheckText(defaults.crashLoopGuard)),
+              options.crashLoopGuard);
+    options.crashLoopCrashes = profile.Read(kSupervision, "CrashLoopCrashes", defaults.crashLoopCrashes);
+    options.crashLoopMinutes = profile.Read(kSupervision, "CrashLoopMinutes", defaults.crashLoopMinutes);
+    options.webhookUrl = profile.Read(kSupervision, "WebhookUrl", defaults.webhookUrl);
+}
+
+void Profiles::SaveSupervision(IniDocument& profile) const {
+    const SupervisionOptions& options = m_models.fields.supervision;
+    // Untouched options leave the file as the program has always written it.
+    const std::vector<std::string> sections = profile.SectionNames();
+    const bool stored = std::any_of(sections.begin(), sections.end(),
+                                    [](const std::string& name) { return EqualsNoCase(name, kSupervision); });
+    if (!stored && options == SupervisionOptions{}) {
+        return;
+    }
+    profile.SetValue(kSupervision, "RestartTimes", options.restartTimes);
+    profile.SetValue(kSupervision, "RestartEveryHours", options.restartEveryHours);
+    profile.SetValue(kSupervision, "RestartWarnings", options.restartWarnings);
+    profile.SetValue(kSupervision, "CrashLoopGuard", CheckText(options.crashLoopGuard));
+    profile.SetValue(kSupervision, "CrashLoopCrashes", options.crashLoopCrashes);
+    profile.SetValue(kSupervision, "CrashLoopMinutes", options.crashLoopMinutes);
+    profile.SetValue(kSupervision, "WebhookUrl", options.webhookUrl);
 }
 
 bool Profiles::SaveProfile() {
@@ -213,6 +249,7 @@ bool Profiles::SaveProfile() {
     for (std::size_t i = 0; i < fields.commandHistory.size(); ++i) {
         profile.SetValue(kHistory, std::to_string(i + 1), fields.commandHistory[i]);
     }
+    SaveSupervision(profile);
     const bool saved = profile.Save(m_currentProfileFile);
     StoreInterfaceChoice(fields.networkInterface, ProgramFolder() / kGameSettingsFileName);
     if (m_saveObserver) {

@@ -79,6 +79,8 @@ public:
 private:
     std::filesystem::path FileOf(const std::string& name) const;
     void LoadCores(const IniDocument& profile);
+    void LoadSupervision(const IniDocument& profile);
+    void SaveSupervision(IniDocument& profile) const;
 
     ProfileModels m_models;
     ProfilePorts m_ports;

@@ -23,6 +23,14 @@ constexpr int kStartAttempts = 3;
 
 }  // namespace
 
+std::string SupervisionDisplay::RestartCounterText(int restarts, const std::string& lastRestart) {
+    std::string text = "Restarts since start-up: " + std::to_string(restarts);
+    if (!lastRestart.empty()) {
+        text += " (last " + lastRestart + ")";
+    }
+    return text;
+}
+
 ServerSupervisor::ServerSupervisor(const SupervisorModels& models, const SupervisorPorts& ports,
                                    std::string windowCaption)
     : m_models(models), m_ports(ports), m_windowCaption(std::move(windowCaption)) {
@@ -53,12 +61,78 @@ void ServerSupervisor::StartStopAction() {
     }
     if (caption == kStopServerCaption) {
         session.stoppedByUser = true;
+        m_startAfterStop = false;
         TerminateServer(session.consoleWindow);
         return;
     }
     if (caption != kStartServerCaption) {
         return;
     }
+    m_guard.Reset();
+    m_models.display.loopStopNotice.clear();
+    StartReportingErrors();
+}
+
+bool ServerSupervisor::Idle() const {
+    const ServerSession& session = m_models.session;
+    return !m_shutDown && session.captured && !session.stoppedByUser &&
+           m_models.display.startStopCaption == kStopServerCaption;
+}
+
+bool ServerSupervisor::RestartAsPlanned(const std::string& reason) {
+    if (!Idle()) {
+        return false;
+    }
+    m_models.log.LogSystemMessage(reason, kLogInformation);
+    Tell(SupervisionIncident::ScheduledRestart, reason);
+    CountRestart();
+    m_models.session.stoppedByUser = true;
+    m_startAfterStop = true;
+    TerminateServer(m_models.session.consoleWindow);
+    return true;
+}
+
+void ServerSupervisor::Tell(SupervisionIncident incident, const std::string& text) {
+    if (m_incidentObserver) {
+        m_incidentObserver(incident, text);
+    }
+}
+
+void ServerSupervisor::CountRestart() {
+    m_guard.Restarted(EventLog::LocalTimestamp());
+    m_models.display.restartCounter =
+        SupervisionDisplay::RestartCounterText(m_guard.RestartCount(), m_guard.LastRestart());
+}
+
+void ServerSupervisor::RestartAfterFailure(SupervisionIncident incident, const std::string& text) {
+    Tell(incident, text);
+    if (m_guard.CrashFound(m_ports.clock.NowMs())) {
+        RestartServer();
+        return;
+    }
+    StopRestarting();
+}
+
+void ServerSupervisor::StopRestarting() {
+    ServerSession& session = m_models.session;
+    m_ports.watchdogTimer.Stop();
+    // A hung server is still there: it goes as a restart would have ended it.
+    TerminateServer(session.consoleWindow);
+    EndLaunchedProcess();
+    ResetDisplay();
+    m_models.console.EmptyMirror();
+    const std::string times = std::to_string(m_crashLoop.crashes) + " times within " +
+                              std::to_string(m_crashLoop.minutes) + " minutes";
+    const std::string text =
+        "Server crashed or hung " + times + ": it is not restarted until it is started again.";
+    m_models.display.loopStopNotice = "Restarts stopped: crashed or hung " + times + ".";
+    m_models.display.trayBalloonText = text;
+    m_models.log.LogSystemMessage(text, kLogFailure);
+    Changed();
+    Tell(SupervisionIncident::LoopStopped, text);
+}
+
+void ServerSupervisor::StartReportingErrors() {
     try {
         Start();
     } catch (const std::exception& failure) {
@@ -186,7 +260,7 @@ void ServerSupervisor::Tick() {
             if (session.noResponseCount == session.respondTries) {
                 session.noResponseCount = 0;
                 m_models.log.LogSystemMessage("Server doesn't respond.", kLogFailure);
-                RestartServer();
+                RestartAfterFailure(SupervisionIncident::Hung, "Server doesn't respond.");
                 return;
             }
         }
@@ -214,7 +288,7 @@ void ServerSupervisor::EndedBeforeCapture() {
     }
     m_models.log.LogSystemMessage("Server has crashed or exited.", kLogFailure);
     Changed();
-    RestartServer();
+    RestartAfterFailure(SupervisionIncident::Crashed, "Server has crashed or exited.");
 }
 
 std::string ServerSupervisor::MakeTagTitle() {
@@ -290,17 +364,21 @@ void ServerSupervisor::SupervisionLost() {
         m_models.log.LogSystemMessage("Server close by user successful.", kLogInformation);
         m_models.console.EmptyMirror();
         Changed();
+        if (std::exchange(m_startAfterStop, false)) {
+            StartReportingErrors();
+        }
         return;
     }
     m_models.log.LogSystemMessage("Server has crashed or exited.", kLogFailure);
     Changed();
-    RestartServer();
+    RestartAfterFailure(SupervisionIncident::Crashed, "Server has crashed or exited.");
 }
 
 void ServerSupervisor::RestartServer() {
     ServerSession& session = m_models.session;
     m_ports.watchdogTimer.Stop();
     m_models.log.LogSystemMessage("Server restarting.", kLogInformation);
+    CountRestart();
     TerminateServer(session.consoleWindow);
     // A console gone from sight may still have its process (a hung one whose title never took).
     EndLaunchedProcess();
@@ -316,12 +394,13 @@ void ServerSupervisor::RestartServer() {
         return;
     }
     Changed();
-    StartStopAction();
+    StartReportingErrors();
 }
 
 void ServerSupervisor::Shutdown() {
     ServerSession& session = m_models.session;
     m_shutDown = true;
+    m_startAfterStop = false;
     m_ports.watchdogTimer.Stop();
     session.stoppedByUser = true;
     if (session.captured) {

@@ -13,6 +13,7 @@
 #include "platform/timer.h"
 #include "platform/window_system.h"
 #include "profiles/profile_fields.h"
+#include "server/crash_loop_guard.h"
 #include "server/server_session.h"
 
 namespace zembrock {
@@ -22,11 +23,24 @@ inline constexpr const char* kStopServerCaption = "Stop Dedicated Server";
 inline constexpr const char* kTrayBalloonText = "Programs is minimized Click to restore.";
 
 // What the main window shows of the supervision: the start/stop button's caption (which is
-// also the state the start/stop action reads) and the tray's texts.
+// also the state the start/stop action reads), the tray's texts, the restart counter and, while
+// the crash-loop guard holds restarts back, why.
 struct SupervisionDisplay {
     std::string startStopCaption = kStartServerCaption;
     std::string trayBalloonText = kTrayBalloonText;
     std::string trayTooltip;  // the main window's caption, plus the tag title while captured
+    std::string restartCounter = RestartCounterText(0, "");
+    std::string loopStopNotice;  // empty unless the guard stopped the restarts
+
+    static std::string RestartCounterText(int restarts, const std::string& lastRestart);
+};
+
+// What befell the supervised server, for whoever is told beyond the event log.
+enum class SupervisionIncident {
+    Crashed,           // it ended by itself, or died before its console appeared
+    Hung,              // it stopped answering and is restarted
+    LoopStopped,       // the crash-loop guard stopped restarting it
+    ScheduledRestart,  // a scheduled restart begins
 };
 
 // The models the supervision reads and changes.
@@ -73,12 +87,27 @@ public:
         m_onCaptured = std::move(onCaptured);
         m_onLost = std::move(onLost);
     }
+    // Runs for every incident, after the event log has it, with the text the log shows.
+    void SetIncidentObserver(std::function<void(SupervisionIncident, const std::string& text)> observer) {
+        m_incidentObserver = std::move(observer);
+    }
+    void SetCrashLoopSettings(const CrashLoopSettings& settings) {
+        m_crashLoop = settings;
+        m_guard.SetSettings(settings);
+    }
     // The name of the current profile, for the remote-info text.
     void SetProfileNameSource(std::function<std::string()> source) { m_profileName = std::move(source); }
 
     // The start/stop button: starts the server when it reads "Start Dedicated Server", asks the
-    // running one to stop when it reads "Stop Dedicated Server".
+    // running one to stop when it reads "Stop Dedicated Server". A start by the administrator
+    // lifts the crash-loop guard's stop.
     void StartStopAction();
+    // True while a server is supervised and no start, stop or restart is under way.
+    bool Idle() const;
+    // A restart the administrator planned: the reason is logged, the server is stopped as the
+    // stop button stops it and started again once it is gone. Nothing happens (false) unless
+    // the supervision is Idle().
+    bool RestartAsPlanned(const std::string& reason);
     // One tick of the watchdog timer.
     void Tick();
     void RestartServer();
@@ -109,6 +138,13 @@ public:
 
 private:
     void Start();
+    // Start() as a restart runs it: a failure is reported, not thrown.
+    void StartReportingErrors();
+    // A crash or hang was found: the server is restarted unless the crash-loop guard says no.
+    void RestartAfterFailure(SupervisionIncident incident, const std::string& text);
+    void StopRestarting();
+    void CountRestart();
+    void Tell(SupervisionIncident incident, const std::string& text);
     bool StartProcess(const ProcessLaunch& launch);
     void Capture();
     void SupervisionLost();
@@ -128,8 +164,12 @@ private:
     std::function<std::string()> m_profileName;
     std::function<void()> m_onCaptured;
     std::function<void()> m_onLost;
+    std::function<void(SupervisionIncident, const std::string&)> m_incidentObserver;
+    CrashLoopSettings m_crashLoop;
+    CrashLoopGuard m_guard;
     std::uint32_t m_launchedProcessId = 0;  // the process created last, 0 once it is dealt with
     bool m_shutDown = false;
+    bool m_startAfterStop = false;  // a planned restart waits for its stop to complete
 };
 
 }  // namespace zembrock

@@ -6,13 +6,8 @@
 // runs a thousand); each kind prints its figures on a line starting "crash-rounds".
 
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <chrono>
 #include <csignal>
@@ -29,6 +24,7 @@
 
 #include "core/file_io.h"
 #include "core/folder_listing.h"
+#include "support/piped_child.h"
 #include "support/temp_folder.h"
 
 namespace zembrock {
@@ -56,59 +52,12 @@ int Rounds() {
 // The save loop started for one kind; killed with SIGKILL and reaped by Kill or at the end.
 class SaveLoop {
 public:
-    SaveLoop(const std::string& kind, const fs::path& folder, const fs::path& expectedFolder) {
-        std::array<int, 2> output{};
-        if (pipe(output.data()) != 0) {
-            return;
-        }
-        m_pid = fork();
-        if (m_pid == 0) {
-            // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): prctl() is the Linux call
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            dup2(output[1], STDOUT_FILENO);
-            close(output[0]);
-            close(output[1]);
-            std::vector<std::string> arguments{ZEMBROCK_SAVE_LOOP, kind, folder.string(),
-                                               expectedFolder.string()};
-            std::vector<char*> argv;
-            argv.reserve(arguments.size() + 1);
-            for (std::string& argument : arguments) {
-                argv.push_back(argument.data());
-            }
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        close(output[1]);
-        m_output = output[0];
-    }
-    SaveLoop(const SaveLoop&) = delete;
-    SaveLoop& operator=(const SaveLoop&) = delete;
-    SaveLoop(SaveLoop&&) = delete;
-    SaveLoop& operator=(SaveLoop&&) = delete;
-    ~SaveLoop() {
-        Kill();
-        if (m_output >= 0) {
-            close(m_output);
-        }
-    }
+    SaveLoop(const std::string& kind, const fs::path& folder, const fs::path& expectedFolder)
+        : m_child(ZEMBROCK_SAVE_LOOP, {kind, folder.string(), expectedFolder.string()}) {}
 
     // The file named by the ready line; nullopt when the loop ended or stayed silent.
-    std::optional<std::string> WaitReady() const {
-        std::string text;
-        while (text.find('\n') == std::string::npos) {
-            pollfd entry{m_output, POLLIN, 0};
-            std::array<char, 256> buffer{};
-            if (m_output < 0 || poll(&entry, 1, kReadyTimeoutMs) <= 0) {
-                return std::nullopt;
-            }
-            const ssize_t got = read(m_output, buffer.data(), buffer.size());
-            if (got <= 0) {
-                return std::nullopt;
-            }
-            text.append(buffer.data(), static_cast<std::size_t>(got));
-        }
-        const std::string line = text.substr(0, text.find('\n'));
+    std::optional<std::string> WaitReady() {
+        const std::string line = m_child.FirstLine(kReadyTimeoutMs);
         if (line.rfind("ready ", 0) != 0) {
             return std::nullopt;
         }
@@ -116,20 +65,10 @@ public:
     }
 
     // True when the loop was still saving when SIGKILL ended it.
-    bool Kill() {
-        if (m_pid <= 0) {
-            return false;
-        }
-        kill(m_pid, SIGKILL);
-        int status = 0;
-        waitpid(m_pid, &status, 0);
-        m_pid = -1;
-        return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-    }
+    bool Kill() { return m_child.Kill(); }
 
 private:
-    pid_t m_pid = -1;
-    int m_output = -1;
+    test::PipedChild m_child;
 };
 
 // The temporary files of saves below the folder.

@@ -41,6 +41,7 @@
 #include "support/fake_dialogs.h"
 #include "support/fake_network.h"
 #include "support/fake_processes.h"
+#include "support/fake_web_post.h"
 #include "support/fake_window_system.h"
 #include "support/status_reply_builder.h"
 #include "support/stored_user_settings.h"
@@ -91,6 +92,10 @@ protected:
         auto pointer = std::make_unique<test::FakePointerInput>();
         m_pointer = pointer.get();
         ports.pointer = std::move(pointer);
+        auto webPost = std::make_unique<test::FakeWebPost>();
+        m_webPost = webPost.get();
+        ports.webPost = std::move(webPost);
+        ports.wallClock = [] { return std::time_t{1'800'000'000}; };
         ports.localAddress = "192.168.1.20";
         ports.hideToTray = true;
         m_app = std::make_unique<Application>(std::move(ports));
@@ -116,6 +121,7 @@ protected:
     test::FakeTcpClientFactory* m_tcp = nullptr;
     test::FakeShell* m_shell = nullptr;
     test::FakePointerInput* m_pointer = nullptr;
+    test::FakeWebPost* m_webPost = nullptr;
     std::unique_ptr<Application> m_app;
 };
 
@@ -135,23 +141,26 @@ TEST_F(MainWindowTest, StartsCompactWithTitleCaptionsAndButtons) {
         EXPECT_EQ(upper->tabText(i), upperCaptions.at(i));
     }
     auto* lower = Find<QTabWidget>("tabsLower");
-    const QStringList lowerCaptions = {QStringLiteral("  Console  "), QStringLiteral("  Players List  "),
+    const QStringList lowerCaptions = {QStringLiteral("  Console  "),  QStringLiteral("  Players List  "),
                                        QStringLiteral("  Massages  "), QStringLiteral("  Logs  "),
-                                       QStringLiteral("  Settings  ")};
+                                       QStringLiteral("  Settings  "), QStringLiteral("  Supervision  ")};
     ASSERT_EQ(lower->count(), lowerCaptions.size());
     for (int i = 0; i < lower->count(); ++i) {
         EXPECT_EQ(lower->tabText(i), lowerCaptions.at(i));
     }
     EXPECT_EQ(upper->currentIndex(), 0);
     EXPECT_EQ(lower->currentIndex(), 0);
-    for (const char* page : {"pageStartupOptions", "pageDsrEditor", "pageServerStatus", "pageServerList",
-                             "pageConsole", "pagePlayersList", "pageMassages", "pageLogs", "pageSettings"}) {
+    for (const char* page :
+         {"pageStartupOptions", "pageDsrEditor", "pageServerStatus", "pageServerList", "pageConsole",
+          "pagePlayersList", "pageMassages", "pageLogs", "pageSettings", "pageSupervision"}) {
         Find<QWidget>(page);
     }
 
     EXPECT_EQ(Find<QPushButton>("Command1")->text(), QStringLiteral("Start (LAN/Online)"));
     EXPECT_EQ(Find<QPushButton>("cmdMore")->text(), QStringLiteral("<<       More       >>"));
     EXPECT_EQ(Find<QPushButton>("Command2")->text(), QStringLiteral("Start Dedicated Server"));
+    EXPECT_EQ(Find<QLabel>("lblRestartCounter")->text(), QStringLiteral("Restarts since start-up: 0"));
+    EXPECT_TRUE(Find<QLabel>("lblLoopStop")->isHidden());
     EXPECT_FALSE(Window().IsExpanded());
     EXPECT_FALSE(lower->isVisible());
     EXPECT_EQ(Window().height(), MainWindow::kCompactHeight);
@@ -291,6 +300,24 @@ TEST_F(MainWindowTest, CheckingFileLoggingWritesTheScreenToTheLogFile) {
     EXPECT_EQ(file, m_app->Log().ScreenText() + "\r\n");
     EXPECT_NE(file.find(": Program Started.\r\n"), std::string::npos);
     EXPECT_NE(file.find(": Second line.\r\n"), std::string::npos);
+}
+
+TEST_F(MainWindowTest, SupervisionOptionsComeWithTheProfileAndEditsTakeEffectAtOnce) {
+    test::WriteFile(m_folder.Path() / "alpha.tslpf",
+                    "[supervision]\r\nRESTARTTIMES=25:00\r\nCRASHLOOPGUARD=1\r\nWEBHOOKURL=ftp://x\r\n");
+    Start();
+    auto* problem = Find<QLabel>("lblSupervisionProblem");
+    EXPECT_TRUE(problem->text().startsWith(QStringLiteral("Restart daily at:")))
+        << problem->text().toStdString();
+    EXPECT_TRUE(Find<QCheckBox>("chkCrashLoopGuard")->isChecked());
+    EXPECT_EQ(Find<QLineEdit>("txtWebhookUrl")->text(), QStringLiteral("ftp://x"));
+
+    auto* times = Find<QLineEdit>("txtRestartTimes");
+    times->clear();
+    QTest::keyClicks(times, QStringLiteral("04:00, 16:30"));
+    EXPECT_EQ(m_app->Fields().supervision.restartTimes, "04:00, 16:30");
+    EXPECT_EQ(problem->text(), QString());
+    EXPECT_EQ(Find<QLabel>("lblNextRestart")->text(), QStringLiteral("No restart planned."));
 }
 
 TEST_F(MainWindowTest, SwatchClickColoursTheMirrorAndWritesTheProfile) {

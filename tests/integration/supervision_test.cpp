@@ -4,7 +4,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ctime>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -15,7 +18,9 @@
 #include "core/pumped_wait.h"
 #include "messages/message_profiles.h"
 #include "messages/message_rotation.h"
+#include "server/server_automation.h"
 #include "support/fake_timer.h"
+#include "support/fake_web_post.h"
 #include "support/standin_fixture.h"
 
 namespace zembrock {
@@ -230,6 +235,109 @@ TEST_F(SupervisionTest, UserStopEndsTheServerWithoutRestart) {
     EXPECT_EQ(m_server->display.startStopCaption, kStartServerCaption);
     EXPECT_EQ(m_server->processes->Terminate(process), TerminateResult::NotFound);
     EXPECT_EQ(m_server->windows->OwnerProcessId(window), 0U);
+}
+
+// The administrator's opt-in automation over the real stand-in, wired to the supervision as the
+// program wires it; the time of day is the test's, the webhook a fake.
+class AutomationTest : public SupervisionTest {
+protected:
+    void SetUp() override {
+        SupervisionTest::SetUp();
+        m_automation = std::make_unique<ServerAutomation>(
+            ServerAutomationModels{m_server->supervisor, m_server->console, m_server->log, m_server->fields},
+            m_posts, [this] { return m_now; });
+        m_server->supervisor.SetCaptureHooks([this] { m_automation->ServerCaptured(); },
+                                             [this] { m_automation->ServerLost(); });
+        m_server->supervisor.SetIncidentObserver(
+            [this](SupervisionIncident /*incident*/, const std::string& text) { m_automation->Tell(text); });
+    }
+
+    void Apply(const SupervisionOptions& options) {
+        m_automation->Apply(options);
+        ASSERT_EQ(m_automation->Problem(), "");
+    }
+
+    int LoggedCount(const std::string& text) const {
+        const std::vector<LogEntry>& entries = m_server->log.Entries();
+        return static_cast<int>(std::count_if(entries.begin(), entries.end(),
+                                              [&text](const LogEntry& entry) { return entry.text == text; }));
+    }
+
+    std::time_t m_now = 1'800'000'000;
+    test::FakeWebPost m_posts;
+    std::unique_ptr<ServerAutomation> m_automation;
+};
+
+TEST_F(AutomationTest, AScheduledRestartWarnsThePlayersInOrderThenStopsAndStartsTheServer) {
+    SupervisionOptions options;
+    options.restartEveryHours = "1";
+    options.webhookUrl = "http://127.0.0.1:9/hook";
+    Apply(options);
+    const std::time_t start = m_now;
+    StartAndCapture();
+    ASSERT_EQ(m_automation->PlannedRestart(), start + 3600);
+    const std::uint32_t firstProcess = m_server->session.consoleProcessId;
+
+    for (const int minute : {50, 55, 59}) {
+        m_now = start + minute * 60;
+        m_automation->Tick();
+    }
+    m_server->clock.SleepMs(100);
+    m_server->console.Refresh();
+    const std::string mirror = m_server->console.MirrorText();
+    const std::size_t ten = mirror.find("]say \"The server restarts in 10 minutes.\"");
+    const std::size_t five = mirror.find("]say \"The server restarts in 5 minutes.\"");
+    const std::size_t one = mirror.find("]say \"The server restarts in 1 minute.\"");
+    ASSERT_NE(ten, std::string::npos) << mirror;
+    ASSERT_NE(five, std::string::npos) << mirror;
+    ASSERT_NE(one, std::string::npos) << mirror;
+    EXPECT_LT(ten, five);
+    EXPECT_LT(five, one);
+    EXPECT_EQ(m_server->session.consoleProcessId, firstProcess) << "warnings only, no restart yet";
+
+    m_now = start + 3600;
+    m_automation->Tick();
+    ASSERT_TRUE(m_server->RunWatchdog(
+        [&] { return m_server->session.captured && m_server->session.consoleProcessId != firstProcess; },
+        10));
+    EXPECT_TRUE(m_server->Logged("Server close by user successful."));
+    EXPECT_FALSE(m_server->Logged("Server has crashed or exited."));
+    EXPECT_EQ(m_server->processes->Terminate(firstProcess), TerminateResult::NotFound);
+    EXPECT_EQ(m_automation->PlannedRestart(), m_now + 3600) << "the new server's restart is planned";
+    ASSERT_EQ(m_posts.posts.size(), 1U);
+    EXPECT_THAT(m_posts.posts[0].body, HasSubstr("Night Ops: Scheduled restart"));
+}
+
+// A server that crashes soon after every start.
+class CrashLoopTest : public AutomationTest {
+protected:
+    void SetUp() override {
+        SetStandinOptions("--crash-after-ms 1500");
+        AutomationTest::SetUp();
+    }
+};
+
+TEST_F(CrashLoopTest, TheGuardStopsRestartingAtTheThirdCrashAndLeavesNoServer) {
+    SupervisionOptions options;
+    options.crashLoopGuard = true;
+    options.crashLoopCrashes = "3";
+    options.crashLoopMinutes = "10";
+    options.webhookUrl = "http://127.0.0.1:9/hook";
+    Apply(options);
+
+    m_server->supervisor.StartStopAction();
+    ASSERT_TRUE(m_server->RunWatchdog([this] { return !m_server->display.loopStopNotice.empty(); }, 60));
+    EXPECT_EQ(LoggedCount("Server successfully started."), 3);
+    EXPECT_EQ(LoggedCount("Server has crashed or exited."), 3);
+    EXPECT_EQ(m_server->log.Entries().back().colour, kLogFailure);
+    EXPECT_FALSE(m_server->watchdogTimer.Active());
+    EXPECT_EQ(m_server->display.startStopCaption, kStartServerCaption);
+    EXPECT_THAT(m_server->display.restartCounter, testing::StartsWith("Restarts since start-up: 2 (last "));
+    m_server->clock.SleepMs(500);
+    EXPECT_EQ(m_server->windows->FindWindow(kServerConsoleClass, kServerConsoleTitle), 0U);
+    // Three crashes and the stop, each told once.
+    ASSERT_EQ(m_posts.posts.size(), 4U);
+    EXPECT_THAT(m_posts.posts[3].body, HasSubstr("not restarted"));
 }
 
 }  // namespace

@@ -4,12 +4,6 @@
 // tests and the benchmark that meet it over real sockets, and the manifest it writes of its
 // servers. Linux only; header only and free of the test framework, so the benchmark shares it.
 
-#include <poll.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <array>
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
@@ -19,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "support/piped_child.h"
+
 namespace zembrock::test {
 
 // The program (its path) started with the given options, running until Stop or the end of the
@@ -26,41 +22,8 @@ namespace zembrock::test {
 // ready.
 class StandinBrowser {
 public:
-    StandinBrowser(const std::string& program, const std::vector<std::string>& options) {
-        std::array<int, 2> output{};
-        if (pipe(output.data()) != 0) {
-            return;
-        }
-        m_pid = fork();
-        if (m_pid == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            dup2(output[1], STDOUT_FILENO);
-            close(output[0]);
-            close(output[1]);
-            std::vector<std::string> arguments{program};
-            arguments.insert(arguments.end(), options.begin(), options.end());
-            std::vector<char*> argv;
-            for (std::string& argument : arguments) {
-                argv.push_back(argument.data());
-            }
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        close(output[1]);
-        // The ready line, or nothing when the program ends or stays silent.
-        std::string text;
-        while (text.find('\n') == std::string::npos && Readable(output[0])) {
-            std::array<char, 256> buffer{};
-            const ssize_t got = read(output[0], buffer.data(), buffer.size());
-            if (got <= 0) {
-                break;
-            }
-            text.append(buffer.data(), static_cast<std::size_t>(got));
-        }
-        close(output[0]);
-        m_ready = text.substr(0, text.find('\n'));
-    }
+    StandinBrowser(const std::string& program, const std::vector<std::string>& options)
+        : m_child(program, options), m_ready(m_child.FirstLine(kReadyTimeoutMs)) {}
     StandinBrowser(const StandinBrowser&) = delete;
     StandinBrowser& operator=(const StandinBrowser&) = delete;
     StandinBrowser(StandinBrowser&&) = delete;
@@ -69,12 +32,8 @@ public:
 
     // Ends the program (its sockets close with it) and waits for it.
     void Stop() {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            int status = 0;
-            waitpid(m_pid, &status, 0);
-            m_pid = -1;
-        }
+        m_child.Signal(SIGTERM);
+        m_child.Wait(-1);
     }
 
     const std::string& Ready() const { return m_ready; }
@@ -96,12 +55,7 @@ public:
 private:
     static constexpr int kReadyTimeoutMs = 10'000;
 
-    static bool Readable(int fd) {
-        pollfd entry{fd, POLLIN, 0};
-        return poll(&entry, 1, kReadyTimeoutMs) > 0;
-    }
-
-    pid_t m_pid = -1;
+    PipedChild m_child;
     std::string m_ready;
 };
 

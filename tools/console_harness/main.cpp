@@ -81,7 +81,7 @@ std::optional<int> ParseSeconds(int argc, char** argv) {
 int main(int argc, char** argv) {
     const std::optional<int> seconds = ParseSeconds(argc, argv);
     if (!seconds) {
-        zembrock::harness::PrintLine(stderr, zembrock::harness::kUsage);
+        zembrock::PrintLine(stderr, zembrock::harness::kUsage);
         return 2;
     }
     return zembrock::harness::Run(*seconds);

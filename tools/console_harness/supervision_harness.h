@@ -12,6 +12,7 @@
 #include "maps/map_list_editor.h"
 #include "platform/dialogs.h"
 #include "platform/event_pump.h"
+#include "platform/printed_dialogs.h"
 #include "platform/processes.h"
 #include "platform/server_backend.h"
 #include "platform/system_clock.h"
@@ -55,22 +56,6 @@ public:
 
 private:
     std::unique_ptr<EventPump> m_threadPump = ThreadEventPump();
-};
-
-// One line to a terminal or pipe, at once (a reader of a pipe sees every line as it is printed).
-void PrintLine(std::FILE* stream, const std::string& line);
-
-// Nobody to ask at a terminal: a message (waited for or not) is printed to the error output, a question is
-// answered No, an input box and the colour dialog are cancelled.
-class PrintedDialogs final : public Dialogs {
-public:
-    bool AskYesNo(const std::string& title, const std::string& text, DialogIcon icon) override;
-    void ShowMessage(const std::string& title, const std::string& text, DialogIcon icon) override;
-    void Notify(const std::string& title, const std::string& text, DialogIcon icon) override;
-    std::optional<std::string> AskText(const std::string& title, const std::string& prompt,
-                                       const std::string& initial) override;
-    std::optional<Colour> ChooseColour(Colour initial, std::array<Colour, kCustomColourCount>& custom,
-                                       bool fullOpen) override;
 };
 
 // The server's supervision in the program folder (ProgramFolder()), wired to the window and

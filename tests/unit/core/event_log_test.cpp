@@ -304,3 +304,34 @@ TEST_F(LogSizeRuleTest, MissingFileIsLeftAloneWithoutWaiting) {
 
 }  // namespace
 }  // namespace zembrock
+
+namespace zembrock {
+namespace {
+
+struct EchoCase {
+    Colour colour;
+    const char* plain;
+    const char* terminal;
+};
+
+TEST(EchoLineTest, TellsTheColourByAWordOrTheTerminalsCodes) {
+    const std::vector<EchoCase> cases = {
+        {kLogInformation, "> T: Server successfully started.",
+         "\x1b[34m> T: Server successfully started.\x1b[0m"},
+        {kLogProfile, "> T: [profile] Server successfully started.",
+         "\x1b[32m> T: Server successfully started.\x1b[0m"},
+        {kLogFailure, "> T: [failure] Server successfully started.",
+         "\x1b[31m> T: Server successfully started.\x1b[0m"},
+        {kLogDetail, "> T: [detail] Server successfully started.",
+         "\x1b[90m> T: Server successfully started.\x1b[0m"},
+        {0x123456, "> T: Server successfully started.", "> T: Server successfully started."},
+    };
+    for (const EchoCase& row : cases) {
+        const LogEntry entry{"T", "Server successfully started.", row.colour};
+        EXPECT_EQ(EchoLine(entry, false), row.plain) << row.colour;
+        EXPECT_EQ(EchoLine(entry, true), row.terminal) << row.colour;
+    }
+}
+
+}  // namespace
+}  // namespace zembrock

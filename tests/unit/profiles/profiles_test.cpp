@@ -163,6 +163,7 @@ protected:
         m_rig.colours.font = 2;
         f.commandHistory = {"status"};
         m_rig.log.SetFileLogging(true);
+        f.supervision = {"01:00", "2", "3", true, "4", "5", "http://x"};
     }
 
     Rig m_rig;
@@ -227,6 +228,8 @@ const std::vector<FieldValue>& Defaults() {
         {"fontcolor", [](const Rig& r) { return std::to_string(r.colours.font); }, "16777215"},
         {"history", [](const Rig& r) { return Joined(r.fields.commandHistory); }, ""},
         {"logsystem", [](const Rig& r) { return CheckText(r.log.FileLogging()); }, "0"},
+        {"supervision",
+         [](const Rig& r) { return std::to_string(r.fields.supervision == SupervisionOptions{}); }, "1"},
     };
     return defaults;
 }
@@ -516,6 +519,32 @@ TEST_F(ProfilesTest, SaveWritesEveryKeyInOrderIntoANewFile) {
               "2=map mp_dome\r\n");
     // The last of three entries is "255" for the game, a plain position in the profile.
     EXPECT_EQ(ReadFile(GameSettingsFile()), "[Network]\r\nNETWORKINTERFACE=255\r\n");
+}
+
+TEST_F(ProfilesTest, SupervisionOptionsAreStoredInTheirOwnSectionOnceTheyLeaveTheirDefaults) {
+    const SupervisionOptions chosen{"04:00, 16:30", "6", "15, 1", true, "3", "7", "https://hooks.example/x"};
+    m_rig.fields.supervision = chosen;
+    ASSERT_TRUE(m_rig.profiles.SaveProfile());
+    EXPECT_TRUE(ReadFile(ProfileFile("default"))
+                    .ends_with("[supervision]\r\n"
+                               "RESTARTTIMES=04:00, 16:30\r\n"
+                               "RESTARTEVERYHOURS=6\r\n"
+                               "RESTARTWARNINGS=15, 1\r\n"
+                               "CRASHLOOPGUARD=1\r\n"
+                               "CRASHLOOPCRASHES=3\r\n"
+                               "CRASHLOOPMINUTES=7\r\n"
+                               "WEBHOOKURL=https://hooks.example/x\r\n"));
+    m_rig.fields.supervision = {};
+    m_rig.profiles.LoadProfile();
+    EXPECT_EQ(m_rig.fields.supervision, chosen);
+
+    // Set back to the defaults, a stored section is written with them rather than left stale.
+    m_rig.fields.supervision = {};
+    ASSERT_TRUE(m_rig.profiles.SaveProfile());
+    m_rig.fields.supervision = chosen;
+    m_rig.profiles.LoadProfile();
+    EXPECT_EQ(m_rig.fields.supervision, SupervisionOptions{});
+    EXPECT_NE(ReadFile(ProfileFile("default")).find("CRASHLOOPGUARD=0"), std::string::npos);
 }
 
 TEST_F(ProfilesTest, SaveOverAnExistingProfileKeepsOtherKeysAndColours) {

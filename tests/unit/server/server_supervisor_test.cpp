@@ -310,6 +310,97 @@ TEST_F(SupervisorTest, VanishedConsoleIsReportedAsCrashAndRestarted) {
     EXPECT_TRUE(m_session.remoteInfo.empty());
 }
 
+TEST_F(SupervisorTest, CrashLoopGuardStopsTheRestartsAtTheNthCrashUntilTheAdministratorStarts) {
+    std::vector<SupervisionIncident> incidents;
+    m_supervisor.SetIncidentObserver([&incidents](SupervisionIncident incident, const std::string& /*text*/) {
+        incidents.push_back(incident);
+    });
+    m_supervisor.SetCrashLoopSettings({true, 3, 10});
+    StartAndCapture();
+    for (int crash = 1; crash <= 3; ++crash) {
+        m_clock.Advance(60'000);
+        m_windows.RemoveWindow(m_console.console);
+        m_supervisor.Tick();  // found gone: restarted (the third time not)
+        m_supervisor.Tick();  // the new console captured
+    }
+
+    EXPECT_EQ(m_processes.launches.size(), 3U);
+    EXPECT_FALSE(m_session.captured);
+    EXPECT_FALSE(m_timer.Active());
+    EXPECT_EQ(m_display.startStopCaption, kStartServerCaption);
+    EXPECT_EQ(m_display.loopStopNotice, "Restarts stopped: crashed or hung 3 times within 10 minutes.");
+    EXPECT_EQ(
+        m_log.Entries().back().text,
+        "Server crashed or hung 3 times within 10 minutes: it is not restarted until it is started again.");
+    EXPECT_EQ(m_log.Entries().back().colour, kLogFailure);
+    EXPECT_THAT(incidents, ElementsAre(SupervisionIncident::Crashed, SupervisionIncident::Crashed,
+                                       SupervisionIncident::Crashed, SupervisionIncident::LoopStopped));
+    EXPECT_THAT(m_display.restartCounter, StartsWith("Restarts since start-up: 2 (last "));
+
+    // The administrator's start lifts the stop; the guard counts afresh.
+    m_supervisor.StartStopAction();
+    m_supervisor.Tick();
+    EXPECT_TRUE(m_session.captured);
+    EXPECT_TRUE(m_display.loopStopNotice.empty());
+    m_windows.RemoveWindow(m_console.console);
+    m_supervisor.Tick();
+    m_supervisor.Tick();
+    EXPECT_TRUE(m_session.captured) << "one crash after the start is restarted";
+    EXPECT_EQ(m_processes.launches.size(), 5U);
+}
+
+TEST_F(SupervisorTest, CrashesSpreadBeyondTheGuardsWindowAreAlwaysRestarted) {
+    m_supervisor.SetCrashLoopSettings({true, 2, 10});
+    StartAndCapture();
+    for (int crash = 1; crash <= 4; ++crash) {
+        m_clock.Advance(11 * 60'000);
+        m_windows.RemoveWindow(m_console.console);
+        m_supervisor.Tick();
+        m_supervisor.Tick();
+        ASSERT_TRUE(m_session.captured) << crash;
+    }
+    EXPECT_TRUE(m_display.loopStopNotice.empty());
+    EXPECT_THAT(m_display.restartCounter, StartsWith("Restarts since start-up: 4 (last "));
+}
+
+TEST_F(SupervisorTest, APlannedRestartStopsAsTheAdministratorWouldAndStartsAgain) {
+    std::vector<std::string> told;
+    m_supervisor.SetIncidentObserver(
+        [&told](SupervisionIncident /*incident*/, const std::string& text) { told.push_back(text); });
+    EXPECT_FALSE(m_supervisor.RestartAsPlanned("Scheduled restart.")) << "no server yet";
+    StartAndCapture();
+    ASSERT_TRUE(m_supervisor.Idle());
+
+    ASSERT_TRUE(m_supervisor.RestartAsPlanned("Scheduled restart."));
+    EXPECT_FALSE(m_supervisor.Idle()) << "the stop is under way";
+    EXPECT_FALSE(m_supervisor.RestartAsPlanned("Scheduled restart.")) << "one at a time";
+    m_supervisor.Tick();  // gone: reported as a stop, started again
+    m_supervisor.Tick();  // captured
+
+    EXPECT_TRUE(m_session.captured);
+    EXPECT_FALSE(m_session.stoppedByUser);
+    EXPECT_EQ(m_processes.launches.size(), 2U);
+    EXPECT_THAT(LogTexts(),
+                testing::IsSupersetOf({"Scheduled restart.", "Server close by user successful."}));
+    EXPECT_THAT(LogTexts(), testing::Not(testing::Contains("Server has crashed or exited.")));
+    EXPECT_THAT(told, ElementsAre("Scheduled restart."));
+    EXPECT_THAT(m_display.restartCounter, StartsWith("Restarts since start-up: 1 (last "));
+}
+
+TEST_F(SupervisorTest, AStopDuringAPlannedRestartCancelsItsStart) {
+    StartAndCapture();
+    m_processes.onTerminate = nullptr;  // the console lingers a moment after its process is ended
+    ASSERT_TRUE(m_supervisor.RestartAsPlanned("Scheduled restart."));
+    m_supervisor.StartStopAction();  // the administrator's stop
+    m_windows.RemoveWindow(m_console.console);
+    m_supervisor.Tick();
+
+    EXPECT_FALSE(m_session.captured);
+    EXPECT_EQ(m_display.startStopCaption, kStartServerCaption);
+    EXPECT_EQ(m_processes.launches.size(), 1U);
+    EXPECT_EQ(LogTexts().back(), "Server close by user successful.");
+}
+
 TEST_F(SupervisorTest, StopByTheUserEndsSupervisionWithoutRestart) {
     StartAndCapture();
     m_windows.Find(m_console.output)->text = "some output";

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <ctime>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "console/console_bridge.h"
+#include "core/event_log.h"
+#include "platform/web_post.h"
+#include "profiles/profile_fields.h"
+#include "server/restart_schedule.h"
+#include "server/server_supervisor.h"
+#include "server/webhook_notifier.h"
+
+namespace zembrock {
+
+// What the automation works on.
+struct ServerAutomationModels {
+    ServerSupervisor& supervisor;
+    ConsoleBridge& console;
+    EventLog& log;
+    const ProfileFields& fields;  // the host name, which the notifications begin with
+};
+
+// What the administrator's opt-in supervision options do: restarts on a schedule with warnings
+// to the players beforehand, the crash-loop guard's limit, and notifications to a webhook. The
+// options are taken as typed; a field that does not read leaves its part as it was and is named
+// in Problem().
+class ServerAutomation {
+public:
+    using WallClock = std::function<std::time_t()>;
+
+    ServerAutomation(const ServerAutomationModels& models, WebPost& post, WallClock wallClock);
+
+    // The options of the current profile, at its load and at every edit.
+    void Apply(const SupervisionOptions& options);
+    // What does not read, one sentence per field; empty when everything does.
+    const std::string& Problem() const { return m_problem; }
+    // The moment of the next scheduled restart of the supervised server.
+    std::optional<std::time_t> PlannedRestart() const { return m_scheduler.PlannedRestart(); }
+
+    void ServerCaptured();
+    void ServerLost();
+    // Once a second: the scheduled restart's warnings and the restart itself.
+    void Tick();
+    // An incident of the supervision (its text as the event log has it) goes to the webhook.
+    void Tell(const std::string& text);
+
+private:
+    ServerAutomationModels m_models;
+    WallClock m_wallClock;
+    RestartScheduler m_scheduler;
+    WebhookNotifier m_webhook;
+    std::string m_problem;
+};
+
+}  // namespace zembrock

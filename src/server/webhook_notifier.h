@@ -1,0 +1,49 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/web_post.h"
+
+namespace zembrock {
+
+inline constexpr const char* kWebhookContentType = "application/json";
+// Posts beyond this many still unanswered are dropped: a dead chat service never piles them up.
+inline constexpr int kWebhookPostsInFlight = 4;
+
+// The chat message `{"content": "..."}` carrying the program's 8-bit text as JSON in UTF-8:
+// quotes and backslashes escaped, control characters as \uXXXX.
+std::string WebhookBody(std::string_view text);
+
+// Sends the profile's webhook notifications (a crash, a hang restart, the crash-loop guard, a
+// scheduled restart) to the chat service at its URL. Only http:// and https:// URLs are used;
+// any other text is reported once as not usable. A notification is posted once and never
+// retried; the first failure is logged, and further ones stay quiet until a post succeeds again
+// or the URL changes, so a dead service does not flood the log.
+class WebhookNotifier {
+public:
+    using LogSink = std::function<void(const std::string& text, bool failure)>;
+
+    WebhookNotifier(WebPost& post, LogSink log);
+
+    // A blank URL switches the notifications off.
+    void SetUrl(std::string url);
+    void Notify(const std::string& text);
+
+private:
+    void Finished(const std::string& url, const std::string& failure);
+
+    WebPost& m_post;
+    LogSink m_log;
+    std::string m_url;
+    std::string m_host;         // the URL's host and port, which the log names; empty while off
+    bool m_failing = false;     // the last post failed and that was logged
+    bool m_dropLogged = false;  // a notification was dropped for want of room and that was logged
+    int m_inFlight = 0;
+    // Outcomes arriving after the notifier is gone find this expired and are ignored.
+    std::shared_ptr<int> m_alive = std::make_shared<int>();
+};
+
+}  // namespace zembrock
