@@ -1,46 +1,104 @@
-// The program's entry point: resolves the program's folder, wires the system's backends into
-// the application and runs the start-up sequence.
+// The program's entry point: reads the options, chooses the game folder, wires the system's
+// backends into the application and runs the start-up sequence, or the supervision without a
+// window.
 
 #include <QApplication>
-#include <QStringList>
-#include <algorithm>
+#include <QString>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/ansi_text.h"
 #include "app/application.h"
+#include "app/game_folder_dialog.h"
 #include "app/headless_run.h"
 #include "app/main_window.h"
 #include "app/screenshots.h"
 #include "core/command_line.h"
+#include "core/game_folder.h"
 #include "core/program_folder.h"
+#include "core/program_options.h"
 #include "platform/program_location.h"
+#include "platform/user_settings.h"
+
+namespace {
+
+// The desktop entry and AppStream identifier of the installed program.
+constexpr const char* kDesktopFileName = "org.zembrock.launcher";
+
+std::optional<std::string> EnvironmentVariable(const char* name) {
+    const char* value = std::getenv(name);  // NOLINT(concurrency-mt-unsafe): read at start-up only
+    return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
-    const bool headless = std::any_of(argv + 1, argv + argc, [](const char* argument) {
-        return std::string_view(argument) == "--headless";
-    });
+    const zembrock::ProgramOptions options =
+        zembrock::ParseProgramOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (!options.error.empty()) {
+        std::cerr << "zembrock-launcher: " << options.error << '\n' << zembrock::ProgramUsage() << '\n';
+        return 2;
+    }
+    if (options.help) {
+        std::cout << zembrock::ProgramHelp();
+        return 0;
+    }
+    if (options.version) {
+        std::cout << zembrock::ProgramVersion() << '\n';
+        return 0;
+    }
+    const std::filesystem::path commandLineFolder(options.gameFolder);
+    if (!commandLineFolder.empty()) {
+        if (const std::string problem = zembrock::GameFolderProblem(commandLineFolder); !problem.empty()) {
+            std::cerr << "zembrock-launcher: --game-dir " << options.gameFolder << ": " << problem << '\n';
+            return 2;
+        }
+    }
 #ifndef _WIN32
     // Without a window no display is needed: a service runs on machines without a desktop.
-    if (headless && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    if (options.headless && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
 #endif
+
     QApplication qtApplication(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zembrock-launcher"));
+    QApplication::setDesktopFileName(QLatin1String(kDesktopFileName));
     QApplication::setQuitOnLastWindowClosed(true);
-    zembrock::SetProgramFolder(zembrock::ResolveProgramFolder(zembrock::ExecutableFolder()));
+
+    const std::unique_ptr<zembrock::UserSettings> settings = zembrock::CurrentUserSettings();
+    zembrock::GameFolderChoice gameFolder = zembrock::ChooseGameFolder(zembrock::GatherGameFolderCandidates(
+        zembrock::ExecutableFolder(), commandLineFolder, EnvironmentVariable, *settings));
+    if (gameFolder.source == zembrock::GameFolderSource::User) {
+        // Nobody sees a dialog of a program without a window.
+        if (options.headless) {
+            std::cerr << "zembrock-launcher: no game folder: give --game-dir DIR or set "
+                      << zembrock::kProgramFolderVariable << '\n';
+            return 2;
+        }
+        const std::optional<std::filesystem::path> chosen = zembrock::AskForGameFolder();
+        if (!chosen) {
+            std::cerr << "zembrock-launcher: no game folder chosen\n";
+            return 0;
+        }
+        gameFolder = {zembrock::GameFolderSource::User, *chosen, true};
+    }
+    if (gameFolder.remember && !zembrock::RememberGameFolder(*settings, gameFolder.folder)) {
+        std::cerr << "zembrock-launcher: the game folder could not be remembered in the user's settings\n";
+    }
+    zembrock::SetProgramFolder(gameFolder.folder);
 
     std::vector<std::string> arguments;
-    const QStringList qtArguments = QApplication::arguments();
-    for (qsizetype i = 1; i < qtArguments.size(); ++i) {
-        if (qtArguments.at(i) != QLatin1String("--headless")) {
-            arguments.push_back(zembrock::ToAnsi(qtArguments.at(i)));
-        }
+    for (const std::string& argument : options.arguments) {
+        arguments.push_back(zembrock::ToAnsi(QString::fromLocal8Bit(argument)));
     }
 
-    zembrock::Application application(zembrock::SystemPorts(headless));
-    if (headless) {
+    zembrock::Application application(zembrock::SystemPorts(options.headless));
+    if (options.headless) {
         return zembrock::RunHeadless(application, zembrock::ArgumentText(arguments));
     }
     if (application.Start(zembrock::ArgumentText(arguments)) == zembrock::StartupOutcome::Declined) {

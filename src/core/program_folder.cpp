@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "core/game_folder.h"
 #include "platform/file_names.h"
 
 namespace zembrock {
@@ -16,12 +17,16 @@ fs::path& Folder() {
 }  // namespace
 
 fs::path ResolveProgramFolder(const fs::path& executableFolder) {
+    GameFolderCandidates candidates;
+    candidates.executableFolder = executableFolder;
+    candidates.executableFolderIsGameFolder = GameFolderProblem(executableFolder).empty();
     const char* overridden =
         std::getenv(kProgramFolderVariable);  // NOLINT(concurrency-mt-unsafe): read at start-up only
     if (overridden != nullptr && *overridden != '\0') {
-        return fs::absolute(fs::path(overridden)).lexically_normal();
+        candidates.environment = NormalFolder(fs::path(overridden));
     }
-    return executableFolder;
+    const GameFolderChoice choice = ChooseGameFolder(candidates);
+    return choice.source == GameFolderSource::User ? executableFolder : choice.folder;
 }
 
 void SetProgramFolder(const fs::path& folder) {

@@ -5,9 +5,9 @@
 
 namespace zembrock {
 
-// The program's folder: every relative path of the program starts there, and "%APP%" in a
-// value read from an INI file stands for it. It is the executable's folder unless the
-// environment variable ZEMBROCK_PROGRAM_DIR names another one. Set once at start-up.
+// The program's folder, the game folder: every relative path of the program starts there, and
+// "%APP%" in a value read from an INI file stands for it. Chosen once at start-up
+// (core/game_folder.h).
 
 inline constexpr const char* kProgramFolderVariable = "ZEMBROCK_PROGRAM_DIR";
 
@@ -15,7 +15,8 @@ inline constexpr const char* kProgramFolderVariable = "ZEMBROCK_PROGRAM_DIR";
 // configuration files.
 inline constexpr const char* kServerFilesFolder = "players2";
 
-// The folder the program uses, given the executable's folder.
+// The folder of a program that asks nobody: the executable's folder when it is a game folder,
+// else the folder the environment variable ZEMBROCK_PROGRAM_DIR names, else the executable's.
 std::filesystem::path ResolveProgramFolder(const std::filesystem::path& executableFolder);
 
 void SetProgramFolder(const std::filesystem::path& folder);

@@ -5,8 +5,7 @@
 namespace zembrock {
 
 std::string WindowTitle() {
-    return "Zembrock - Server Launcher/Editor v" + std::to_string(kVersionMajor) + "." +
-           std::to_string(kVersionMinor) + "." + std::to_string(kVersionRevision);
+    return "Zembrock - Server Launcher/Editor v" + VersionText();
 }
 
 }  // namespace zembrock

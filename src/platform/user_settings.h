@@ -5,14 +5,21 @@
 
 namespace zembrock {
 
+// The name this program's own settings are stored under.
+inline constexpr const char* kUserSettingsApplication = "zembrock-launcher";
+
 // The current user's per-application settings store (the registry's program settings on
-// Windows, an INI file in the user's configuration folder on Linux). Read only.
+// Windows, an INI file in the user's configuration folder on Linux).
 class UserSettings {
 public:
     virtual ~UserSettings() = default;
     // The stored text, or empty when nothing is stored.
     virtual std::string Read(const std::string& application, const std::string& section,
                              const std::string& key) = 0;
+    // Stores the text (one line), creating the application's store and the section when missing.
+    // False when it could not be stored; what was stored before then stays.
+    virtual bool Write(const std::string& application, const std::string& section, const std::string& key,
+                       const std::string& value) = 0;
 };
 
 // The current user's settings store of this system.

@@ -44,19 +44,12 @@
 #include "support/fake_web_post.h"
 #include "support/fake_window_system.h"
 #include "support/status_reply_builder.h"
+#include "support/stored_user_settings.h"
 #include "support/temp_folder.h"
 #include "support/wire_bytes.h"
 
 namespace zembrock {
 namespace {
-
-class NothingStored final : public UserSettings {
-public:
-    std::string Read(const std::string& /*application*/, const std::string& /*section*/,
-                     const std::string& /*key*/) override {
-        return {};
-    }
-};
 
 class FixedInstanceLock final : public InstanceLock {
 public:
@@ -79,7 +72,7 @@ protected:
         auto dialogs = std::make_unique<test::FakeDialogs>();
         m_dialogs = dialogs.get();
         ports.dialogs = std::move(dialogs);
-        ports.userSettings = std::make_unique<NothingStored>();
+        ports.userSettings = std::make_unique<test::StoredUserSettings>();
         ports.instanceLock = std::make_unique<FixedInstanceLock>(anotherInstance);
         auto processes = std::make_unique<test::FakeProcesses>();
         m_processes = processes.get();

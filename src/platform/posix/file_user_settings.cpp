@@ -1,17 +1,34 @@
 #include "platform/posix/file_user_settings.h"
 
 #include <cstdlib>
+#include <system_error>
 
 #include "core/ini_file.h"
 #include "platform/file_names.h"
 
 namespace zembrock {
 
+namespace {
+
+std::filesystem::path SettingsFile(const std::filesystem::path& folder, const std::string& application) {
+    return folder / PathFromAnsi(application + ".ini");
+}
+
+}  // namespace
+
 FileUserSettings::FileUserSettings(std::filesystem::path folder) : m_folder(std::move(folder)) {}
 
 std::string FileUserSettings::Read(const std::string& application, const std::string& section,
                                    const std::string& key) {
-    return IniDocument::Load(m_folder / PathFromAnsi(application + ".ini")).Value(section, key).value_or("");
+    return IniDocument::Load(SettingsFile(m_folder, application)).Value(section, key).value_or("");
+}
+
+bool FileUserSettings::Write(const std::string& application, const std::string& section,
+                             const std::string& key, const std::string& value) {
+    // A fresh account may have no configuration folder yet.
+    std::error_code error;
+    std::filesystem::create_directories(m_folder, error);
+    return WriteIniKey(section, key, value, SettingsFile(m_folder, application));
 }
 
 std::filesystem::path FileUserSettings::UserConfigFolder() {

@@ -13,6 +13,8 @@ public:
     explicit FileUserSettings(std::filesystem::path folder);
     std::string Read(const std::string& application, const std::string& section,
                      const std::string& key) override;
+    bool Write(const std::string& application, const std::string& section, const std::string& key,
+               const std::string& value) override;
 
     // The user's configuration folder ($XDG_CONFIG_HOME, else ~/.config).
     static std::filesystem::path UserConfigFolder();

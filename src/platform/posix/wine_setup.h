@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-namespace zembrock {
+#include "platform/user_settings.h"
 
-class UserSettings;
+namespace zembrock {
 
 // How Windows programs are run on Linux: the Wine command (a program name looked for in PATH, or
 // a path) and the Wine prefix (empty: Wine's own default, ~/.wine).
@@ -18,7 +18,7 @@ struct WineSetup {
 
 // Where the setup is read: the user's settings of this application, section "Wine", keys
 // "Command" and "Prefix".
-inline constexpr const char* kWineSettingsApplication = "zembrock-launcher";
+inline constexpr const char* kWineSettingsApplication = kUserSettingsApplication;
 inline constexpr const char* kWineSettingsSection = "Wine";
 
 // The setup from the environment over the user's settings: ZEMBROCK_WINE, else the settings'

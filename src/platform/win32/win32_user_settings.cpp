@@ -15,7 +15,7 @@ class RegistryUserSettings final : public UserSettings {
 public:
     std::string Read(const std::string& application, const std::string& section,
                      const std::string& key) override {
-        const std::string subKey = "Software\\VB and VBA Program Settings\\" + application + "\\" + section;
+        const std::string subKey = SubKey(application, section);
         DWORD bytes = kFirstTryBytes;
         for (;;) {
             std::string text(bytes, '\0');
@@ -35,6 +35,29 @@ public:
             }
             return text;
         }
+    }
+
+    bool Write(const std::string& application, const std::string& section, const std::string& key,
+               const std::string& value) override {
+        HKEY handle = nullptr;
+        if (RegCreateKeyExA(HKEY_CURRENT_USER, SubKey(application, section).c_str(), 0, nullptr,
+                            REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr, &handle,
+                            nullptr) != ERROR_SUCCESS) {
+            return false;
+        }
+        const std::string line = value.substr(0, value.find_first_of("\r\n"));
+        // The registry takes the text as bytes; the stored size counts the terminating null.
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast)
+        const auto* bytes = reinterpret_cast<const BYTE*>(line.c_str());
+        const LSTATUS status =
+            RegSetValueExA(handle, key.c_str(), 0, REG_SZ, bytes, static_cast<DWORD>(line.size() + 1));
+        RegCloseKey(handle);
+        return status == ERROR_SUCCESS;
+    }
+
+private:
+    static std::string SubKey(const std::string& application, const std::string& section) {
+        return "Software\\VB and VBA Program Settings\\" + application + "\\" + section;
     }
 };
 

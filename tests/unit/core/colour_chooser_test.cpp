@@ -48,6 +48,12 @@ public:
         return stored == values.end() ? std::string() : stored->second;
     }
 
+    bool Write(const std::string& /*application*/, const std::string& /*section*/, const std::string& /*key*/,
+               const std::string& /*value*/) override {
+        ADD_FAILURE() << "the colour chooser only reads the custom colours";
+        return false;
+    }
+
     std::map<std::string, std::string> values;  // of the custom colour section
     std::vector<ReadRequest> reads;
 };

@@ -17,25 +17,16 @@
 #include "platform/posix/child_process.h"
 #include "platform/posix/wine_setup.h"
 #include "platform/server_backend.h"
-#include "platform/user_settings.h"
+#include "support/stored_user_settings.h"
 #include "support/temp_folder.h"
 
 namespace zembrock {
 namespace {
 
 namespace fs = std::filesystem;
+using test::StoredUserSettings;
 using test::TempFolder;
 using ::testing::HasSubstr;
-
-class StoredSettings final : public UserSettings {
-public:
-    std::string Read(const std::string& application, const std::string& section,
-                     const std::string& key) override {
-        const auto found = values.find(application + "/" + section + "/" + key);
-        return found == values.end() ? std::string() : found->second;
-    }
-    std::map<std::string, std::string> values;
-};
 
 struct SetupCase {
     const char* name;
@@ -53,9 +44,9 @@ class WineSetupTest : public ::testing::TestWithParam<SetupCase> {};
 
 TEST_P(WineSetupTest, EnvironmentGoesBeforeTheSettingsAndTheSettingsBeforeTheDefaults) {
     const SetupCase& row = GetParam();
-    StoredSettings settings;
+    StoredUserSettings settings;
     for (const auto& [key, value] : row.settings) {
-        settings.values[std::string(kWineSettingsApplication) + "/" + kWineSettingsSection + "/" + key] =
+        settings.values[StoredUserSettings::Name(kWineSettingsApplication, kWineSettingsSection, key)] =
             value;
     }
     const WineSetup setup = ReadWineSetup(

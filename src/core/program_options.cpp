@@ -1,0 +1,76 @@
+#include "core/program_options.h"
+
+#include <string_view>
+
+#include "core/version.h"
+
+namespace zembrock {
+namespace {
+
+constexpr std::string_view kGameDirOption = "--game-dir";
+
+}  // namespace
+
+ProgramOptions ParseProgramOptions(const std::vector<std::string>& arguments) {
+    ProgramOptions options;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (!argument.starts_with("--")) {
+            options.arguments.push_back(argument);
+        } else if (argument == "--help") {
+            options.help = true;
+        } else if (argument == "--version") {
+            options.version = true;
+        } else if (argument == "--headless") {
+            options.headless = true;
+        } else if (argument == kGameDirOption || argument.starts_with(std::string(kGameDirOption) + "=")) {
+            std::string folder;
+            if (argument.size() > kGameDirOption.size()) {
+                folder = argument.substr(kGameDirOption.size() + 1);
+            } else if (i + 1 < arguments.size()) {
+                folder = arguments[++i];
+            }
+            if (folder.empty()) {
+                options.error = "the option --game-dir needs a folder";
+                return options;
+            }
+            options.gameFolder = folder;
+        } else {
+            options.error = "unknown option " + argument;
+            return options;
+        }
+    }
+    return options;
+}
+
+std::string ProgramUsage() {
+    return "Usage: zembrock-launcher [--game-dir DIR] [--headless] [-profile NAME] [-autostart] [--help] "
+           "[--version]";
+}
+
+std::string ProgramHelp() {
+    return ProgramUsage() +
+           "\n"
+           "A control panel for the dedicated server of Call of Duty: Modern Warfare 3 with the Zembrock\n"
+           "modification: it starts the server from named profiles, supervises and administers it, edits\n"
+           "its map rotations and game modes, browses servers and starts the game.\n"
+           "\n"
+           "  -profile NAME       select the profile NAME (-profile \"My Server\" for a name with blanks)\n"
+           "  -autostart          start the server at once and hide the window to the tray\n"
+           "  --game-dir DIR      use the game installed in DIR, and remember it for the next start\n"
+           "  --headless          run without a window: start and supervise the server of -profile NAME,\n"
+           "                      log to standard output, stop the server and exit on SIGTERM or Ctrl+C\n"
+           "  --help              show this help and exit\n"
+           "  --version           show the version and exit\n"
+           "\n"
+           "The game folder, where the program keeps its profiles and logs, is the program's own folder\n"
+           "when the game is installed there; else DIR of --game-dir; else the folder that the\n"
+           "environment variable ZEMBROCK_PROGRAM_DIR names; else the folder chosen last time; else the\n"
+           "program asks for it.\n";
+}
+
+std::string ProgramVersion() {
+    return "zembrock-launcher " + VersionText();
+}
+
+}  // namespace zembrock
