@@ -28,6 +28,9 @@ GameFolderDialog::GameFolderDialog(QWidget* owner)
     m_folder->setMinimumWidth(m_folder->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 60);
     m_check->setObjectName(QStringLiteral("lblFolderCheck"));
     m_check->setWordWrap(true);
+    // Room for the longest check from the start: the dialog keeps its size while the text changes.
+    m_check->setMinimumHeight(m_check->fontMetrics().lineSpacing() * 3);
+    m_check->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     auto* browse = MakeButton("Browse...", "cmdBrowse", this);
     auto* cancel = MakeButton("Cancel", "cmdCancel", this);
     m_ok->setDefault(true);
