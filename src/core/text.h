@@ -34,6 +34,9 @@ std::string_view TrimBlanks(std::string_view text);
 // ("12abc" gives 12, " -3" gives -3); nullopt when no digit follows. Values beyond the range
 // of a 64-bit number are clamped to it.
 std::optional<std::int64_t> LeadingInteger(std::string_view text);
+// Text of decimal digits alone as a number; nullopt for anything else (blanks, signs) or a value
+// beyond an int.
+std::optional<int> ParseDigits(std::string_view text);
 
 // Every occurrence of `from` (matched exactly) replaced by `to`.
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <functional>
 #include <utility>
+
+#include "core/text.h"
 
 namespace zembrock {
 
@@ -54,18 +55,6 @@ std::optional<std::vector<std::string_view>> SplitList(std::string_view text) {
 }
 
 // A whole number written with digits only (no sign, no blanks).
-std::optional<int> ParseDigits(std::string_view text) {
-    if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        return std::nullopt;
-    }
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
-}
-
 // "H:MM" or "HH:MM" as minutes after midnight.
 std::optional<int> ParseTimeOfDay(std::string_view text) {
     const std::size_t colon = text.find(':');

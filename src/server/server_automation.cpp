@@ -13,13 +13,8 @@ constexpr int kMaxLoopMinutes = 7 * 24 * 60;
 
 // A whole number from low to high, blanks around it allowed.
 std::optional<int> WholeNumber(const std::string& text, int low, int high) {
-    const std::string_view trimmed = TrimBlanks(text);
-    if (trimmed.empty() || trimmed.size() > 9 ||
-        trimmed.find_first_not_of("0123456789") != std::string_view::npos) {
-        return std::nullopt;
-    }
-    const int value = std::stoi(std::string(trimmed));
-    if (value < low || value > high) {
+    const std::optional<int> value = ParseDigits(TrimBlanks(text));
+    if (!value || *value < low || *value > high) {
         return std::nullopt;
     }
     return value;
