@@ -15,8 +15,28 @@ ConsoleBridge::ConsoleBridge(ServerSession& session, WindowSystem& windows, Cloc
     : m_session(session), m_windows(windows), m_clock(clock), m_history(history) {}
 
 bool ConsoleBridge::SendConsoleCommand(const std::string& text) {
-    return m_session.inputLine != 0 && m_windows.SetText(m_session.inputLine, text) &&
-           m_windows.PressEnter(m_session.inputLine);
+    if (m_session.inputLine == 0 || !MayMessage()) {
+        return false;
+    }
+    const bool answered =
+        m_windows.SetText(m_session.inputLine, text) && m_windows.PressEnter(m_session.inputLine);
+    NoteAnswer(answered);
+    return answered;
+}
+
+bool ConsoleBridge::MayMessage() {
+    return !m_session.silentSinceMs || m_clock.NowMs() - *m_session.silentSinceMs >= kConsoleSilenceMs;
+}
+
+void ConsoleBridge::NoteAnswer(bool answered, bool byWatchdog) {
+    if (answered) {
+        m_session.silentSinceMs.reset();
+        return;
+    }
+    m_session.silentSinceMs = m_clock.NowMs();
+    if (!byWatchdog) {
+        m_session.silenceUncounted = true;
+    }
 }
 
 bool ConsoleBridge::SendConsoleCommands(const std::vector<std::string>& lines) {
@@ -25,7 +45,11 @@ bool ConsoleBridge::SendConsoleCommands(const std::vector<std::string>& lines) {
 }
 
 std::optional<std::string> ConsoleBridge::GetWinText(WindowHandle window) {
+    if (!MayMessage()) {
+        return std::nullopt;
+    }
     std::optional<std::string> text = m_windows.ReadText(window);
+    NoteAnswer(text.has_value());
     if (text && text->empty()) {
         text = kNoConsoleText;
     }
@@ -47,14 +71,26 @@ bool ConsoleBridge::Refresh() {
 }
 
 void ConsoleBridge::Clear() {
-    if (m_session.outputArea != 0) {
-        m_windows.SetText(m_session.outputArea, "");
-    }
+    ClearOutput();
     SetMirror({});
+}
+
+bool ConsoleBridge::ClearOutput() {
+    if (m_session.outputArea == 0) {
+        return true;
+    }
+    if (!MayMessage()) {
+        return false;
+    }
+    const bool answered = m_windows.SetText(m_session.outputArea, "");
+    NoteAnswer(answered);
+    return answered;
 }
 
 void ConsoleBridge::EmptyMirror() {
     m_session.lastConsoleText.clear();
+    m_session.silentSinceMs.reset();
+    m_session.silenceUncounted = false;
     SetMirror({});
 }
 

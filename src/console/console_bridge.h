@@ -13,6 +13,9 @@ namespace zembrock {
 inline constexpr std::size_t kMirrorLimit = 40000;
 inline constexpr const char* kNoConsoleText = "--No Text--";
 inline constexpr std::size_t kCommandHistoryLimit = 10;
+// After a message to the console ran out its bound, further messages fail at once for this long
+// (the watchdog's interval), so that a hung server holds the window for one bound at a time.
+inline constexpr std::uint32_t kConsoleSilenceMs = 1000;
 
 // The bridge between the main window and the server's own console window: it mirrors the
 // console's output into the console view (the mirror), types command lines into the console's
@@ -37,19 +40,30 @@ public:
     // A control's whole text, "--No Text--" when it is empty; nullopt when it does not answer.
     std::optional<std::string> GetWinText(WindowHandle window);
 
+    // False while the console is silent: a message or probe to it ran out its bound less than
+    // kConsoleSilenceMs ago and none was answered since. Nothing is sent to a silent console.
+    bool MayMessage();
+    // Records whether a message to the console was answered. An unanswered one makes the console
+    // silent and is counted by the watchdog's next tick as that second's failed probe; byWatchdog
+    // marks the watchdog's own probe, which it counts itself.
+    void NoteAnswer(bool answered, bool byWatchdog = false);
+
     // "Refresh": the console's output into the mirror when it differs from what was put there
     // last. False when a console is there but did not answer: the mirror stays as it was.
     bool Refresh();
     // "Clear console": the server's output and the mirror are emptied.
     void Clear();
+    // The server's output is emptied, the mirror left as it is. False when the console did not
+    // take it.
+    bool ClearOutput();
     // "Send": the command box's text into the history and the console, then a refresh (none
     // when the console did not take the line).
     void Send(const std::string& commandText);
     // The restart buttons: index 0 "map_restart", 1 "fast_restart", any other nothing.
     void SendRestart(int index);
     // The mirror is emptied and starts afresh (supervision ended, restarting, or a new server
-    // captured): the next refresh shows what the console holds then, whatever was shown before.
-    // The server is not touched.
+    // captured): the next refresh shows what the console holds then, whatever was shown before,
+    // and the last server's silence is forgotten. The server is not touched.
     void EmptyMirror();
 
     const std::string& MirrorText() const { return m_mirror; }

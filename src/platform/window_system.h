@@ -26,6 +26,10 @@ public:
 
     // The first top-level window with exactly this class and title, or 0.
     virtual WindowHandle FindWindow(const std::string& className, const std::string& title) = 0;
+    // The first top-level window of this process with exactly this class and title, or 0; a
+    // window of any other process is never the answer, whatever its class and title.
+    virtual WindowHandle FindProcessWindow(std::uint32_t processId, const std::string& className,
+                                           const std::string& title) = 0;
     // The first child of parent with this class and this name (an empty name is a name too), or 0.
     virtual WindowHandle FindChild(WindowHandle parent, const std::string& className,
                                    const std::string& name) = 0;

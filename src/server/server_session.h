@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/window_system.h"
@@ -28,7 +29,10 @@ struct ServerSession {
     bool stoppedByUser = false;                      // a stop was asked for: no restart follows
     std::int16_t noResponseCount = 0;                // failed probes in a row
     std::int16_t respondTries = 8;                   // failed probes in a row that restart the server
-    std::string publicIp;                            // as the console reported it
+    // When a message or probe to the console last ran out its bound; empty once one is answered.
+    std::optional<std::uint32_t> silentSinceMs;
+    bool silenceUncounted = false;  // a console message ran out its bound since the watchdog's last tick
+    std::string publicIp;           // as the console reported it
     // The remote-info text: title|process id|profile|master port|, then the public address.
     std::string remoteInfo;
 };

@@ -54,15 +54,12 @@ std::string ServerSupervisor::ServerArguments() const {
 }
 
 void ServerSupervisor::StartStopAction() {
-    ServerSession& session = m_models.session;
     const std::string& caption = m_models.display.startStopCaption;
     if (m_shutDown) {
         return;
     }
     if (caption == kStopServerCaption) {
-        session.stoppedByUser = true;
-        m_startAfterStop = false;
-        TerminateServer(session.consoleWindow);
+        Stop();
         return;
     }
     if (caption != kStartServerCaption) {
@@ -71,6 +68,42 @@ void ServerSupervisor::StartStopAction() {
     m_guard.Reset();
     m_models.display.loopStopNotice.clear();
     StartReportingErrors();
+}
+
+void ServerSupervisor::Stop() {
+    ServerSession& session = m_models.session;
+    ++m_stopCount;
+    m_startAfterStop = false;
+    if (session.captured) {
+        // A server that could not be ended still runs: it stays watched, and the stop may be
+        // asked again.
+        session.stoppedByUser = TerminateServer(session.consoleWindow) != TerminateResult::Failed;
+        return;
+    }
+    session.stoppedByUser = true;
+    if (m_launchedProcessId != 0) {
+        // Its console is still awaited: the server being started is all there is to end.
+        EndStartedServer();
+    }
+    // Otherwise a start or restart is under way; it sees the stop once its wait is over.
+}
+
+void ServerSupervisor::EndStartedServer() {
+    const TerminateResult result = m_ports.processes.Terminate(m_launchedProcessId);
+    ReportTermination(result);
+    if (result == TerminateResult::Failed) {
+        m_models.session.stoppedByUser = false;
+        return;
+    }
+    m_launchedProcessId = 0;
+    m_ports.watchdogTimer.Stop();
+    ResetDisplay();
+    m_models.log.LogSystemMessage("Server close by user successful.", kLogInformation);
+    Changed();
+}
+
+bool ServerSupervisor::StoppedSince(std::uint32_t stopCount) const {
+    return m_shutDown || m_stopCount != stopCount;
 }
 
 bool ServerSupervisor::Idle() const {
@@ -86,6 +119,7 @@ bool ServerSupervisor::RestartAsPlanned(const std::string& reason) {
     m_models.log.LogSystemMessage(reason, kLogInformation);
     Tell(SupervisionIncident::ScheduledRestart, reason);
     CountRestart();
+    ++m_stopCount;
     m_models.session.stoppedByUser = true;
     m_startAfterStop = true;
     TerminateServer(m_models.session.consoleWindow);
@@ -176,6 +210,9 @@ void ServerSupervisor::Start() {
         m_ports.watchdogTimer.Start(kWaitingIntervalMs);
         return;
     }
+    if (m_shutDown) {
+        return;
+    }
     // A stop asked for while the tries paused ends the start quietly: nothing failed.
     if (!session.stoppedByUser) {
         m_models.log.LogSystemMessage("Server failed to start.", kLogInformation);
@@ -192,6 +229,16 @@ bool ServerSupervisor::StartProcess(const ProcessLaunch& launch) {
         }
         if (const std::optional<std::uint32_t> processId = m_ports.processes.CreateProcess(launch)) {
             m_launchedProcessId = *processId;
+            // The creation's settle wait serves events: a stop or the program's close may have
+            // come meanwhile, and the server just created is then ended at once.
+            if (m_shutDown) {
+                EndLaunchedProcess();
+                return false;
+            }
+            if (m_models.session.stoppedByUser) {
+                EndStartedServer();
+                return false;
+            }
             m_models.log.LogSystemMessage("Server successfully started.", kLogInformation);
             return true;
         }
@@ -202,12 +249,14 @@ bool ServerSupervisor::StartProcess(const ProcessLaunch& launch) {
     return false;
 }
 
-void ServerSupervisor::TerminateServer(WindowHandle consoleWindow) {
+TerminateResult ServerSupervisor::TerminateServer(WindowHandle consoleWindow) {
     const std::uint32_t processId = m_ports.windows.OwnerProcessId(consoleWindow);
     if (processId == 0) {
-        return;
+        return TerminateResult::NotFound;
     }
-    ReportTermination(m_ports.processes.Terminate(processId));
+    const TerminateResult result = m_ports.processes.Terminate(processId);
+    ReportTermination(result);
+    return result;
 }
 
 void ServerSupervisor::EndLaunchedProcess() {
@@ -241,7 +290,13 @@ void ServerSupervisor::Tick() {
     }
     ServerSession& session = m_models.session;
     if (session.consoleWindow != 0 && session.captured) {
-        session.responded = ServerResponds();
+        // A console message that ran out its bound since the last tick is this second's failed
+        // probe: probing now would hold the window for a second bound in a row.
+        if (std::exchange(session.silenceUncounted, false)) {
+            session.responded = false;
+        } else {
+            session.responded = ServerResponds();
+        }
         if (session.responded) {
             if (session.noResponseCount > 0) {
                 m_models.log.LogSystemMessage("Server respond OK!", kLogInformation);
@@ -265,7 +320,13 @@ void ServerSupervisor::Tick() {
             }
         }
     }
-    session.consoleWindow = m_ports.windows.FindWindow(kServerConsoleClass, session.consoleTitle);
+    // Only the console of the process the program created is ever captured or watched: another
+    // server's console with the same title (another launcher's, started in the same second) is
+    // not this program's business.
+    session.consoleWindow = m_launchedProcessId == 0
+                                ? 0
+                                : m_ports.windows.FindProcessWindow(m_launchedProcessId, kServerConsoleClass,
+                                                                    session.consoleTitle);
     if (session.consoleWindow != 0 && !session.captured) {
         Capture();
     } else if (session.consoleWindow == 0 && session.captured) {
@@ -304,9 +365,12 @@ std::string ServerSupervisor::MakeTagTitle() {
 void ServerSupervisor::Capture() {
     ServerSession& session = m_models.session;
     WindowSystem& windows = m_ports.windows;
+    ConsoleBridge& console = m_models.console;
     session.inputLine = windows.FindChild(session.consoleWindow, "Edit", "");
     session.outputArea = session.inputLine == 0 ? 0 : windows.NextSibling(session.inputLine);
-    session.consoleProcessId = windows.OwnerProcessId(session.consoleWindow);
+    session.consoleProcessId = m_launchedProcessId;
+    // A new server's output starts a new mirror, even where it matches the last server's.
+    console.EmptyMirror();
     // The title, the hiding and the push are one burst: a console that does not take one of them
     // gets none of the rest, and the watchdog's next ticks find out what became of it.
     bool answering = true;
@@ -315,29 +379,37 @@ void ServerSupervisor::Capture() {
         m_models.display.trayBalloonText = session.consoleTitle + "\r\n" + kTrayBalloonText;
         m_models.display.trayTooltip = m_windowCaption + "\r\n" + session.consoleTitle;
         answering = windows.SetText(session.consoleWindow, session.consoleTitle);
+        console.NoteAnswer(answering);
     }
-    // A new server's output starts a new mirror, even where it matches the last server's.
-    m_models.console.EmptyMirror();
+    // Captured from here on: a stop served while the capture logs (which lets events run) ends
+    // this server as a captured one, and the rest of the capture is then left undone.
+    session.captured = true;
+    m_models.display.startStopCaption = kStopServerCaption;
+    m_ports.watchdogTimer.Start(kSupervisedIntervalMs);
+    const std::uint32_t stops = m_stopCount;
     m_models.log.LogSystemMessage("Server window captured.", kLogInformation);
     m_models.log.LogSystemMessage(session.consoleTitle + " Hwnd: " + std::to_string(session.consoleWindow) +
                                       " pID: " + std::to_string(session.consoleProcessId),
                                   kLogDetail);
+    if (StoppedSince(stops)) {
+        return;
+    }
     session.remoteInfo = session.consoleTitle + "|" + std::to_string(session.consoleProcessId) + "|" +
                          (m_profileName ? m_profileName() : std::string()) + "|" +
                          m_models.fields.masterPort + "|";
     SetAffinity(m_models.fields.consoleCores, AffinityTarget::Console, session.consoleProcessId,
                 m_ports.processes, m_models.log);
-    m_models.display.startStopCaption = kStopServerCaption;
+    if (StoppedSince(stops)) {
+        return;
+    }
     if (answering && m_models.fields.startHidden) {
         answering = ShowConsole(false);
     }
-    m_ports.watchdogTimer.Start(kSupervisedIntervalMs);
-    session.captured = true;
     Changed();
     if (answering) {
         PushServerSettings();
     }
-    if (m_onCaptured) {
+    if (!StoppedSince(stops) && m_onCaptured) {
         m_onCaptured();
     }
 }
@@ -400,6 +472,7 @@ void ServerSupervisor::RestartServer() {
 void ServerSupervisor::Shutdown() {
     ServerSession& session = m_models.session;
     m_shutDown = true;
+    ++m_stopCount;
     m_startAfterStop = false;
     m_ports.watchdogTimer.Stop();
     session.stoppedByUser = true;
@@ -413,15 +486,20 @@ bool ServerSupervisor::ServerResponds() {
     ServerSession& session = m_models.session;
     WindowSystem& windows = m_ports.windows;
     session.responded = false;
+    bool probed = false;
     // Every window is visited; none stops the walk early.
     for (const WindowHandle window : windows.TopLevelWindows()) {
         if (windows.OwnerProcessId(window) != session.consoleProcessId ||
             windows.WindowTitle(window) != session.consoleTitle) {
             continue;
         }
+        probed = true;
         if (windows.Probe(window, kWindowMessageTimeoutMs)) {
             session.responded = true;
         }
+    }
+    if (probed) {
+        m_models.console.NoteAnswer(session.responded, true);
     }
     return session.responded;
 }
@@ -449,14 +527,18 @@ bool ServerSupervisor::PushServerSettings() {
         // With no map list selected the rotation name is empty; the command goes out all the same.
         "set sv_maprotation " + m_models.mapLists.RotationName(),
     };
-    return console.SendConsoleCommands(settings) &&
-           (session.outputArea == 0 || m_ports.windows.SetText(session.outputArea, "")) &&
+    return console.SendConsoleCommands(settings) && console.ClearOutput() &&
            console.SendConsoleCommand("start_map_rotate");
 }
 
 bool ServerSupervisor::ShowConsole(bool visible) {
-    return m_models.session.consoleWindow != 0 &&
-           m_ports.windows.Show(m_models.session.consoleWindow, visible);
+    ConsoleBridge& console = m_models.console;
+    if (m_models.session.consoleWindow == 0 || !console.MayMessage()) {
+        return false;
+    }
+    const bool answered = m_ports.windows.Show(m_models.session.consoleWindow, visible);
+    console.NoteAnswer(answered);
+    return answered;
 }
 
 }  // namespace zembrock

@@ -111,8 +111,8 @@ public:
     // One tick of the watchdog timer.
     void Tick();
     void RestartServer();
-    // Ends the process that owns the console window (nothing when there is none).
-    void TerminateServer(WindowHandle consoleWindow);
+    // Ends the process that owns the console window (NotFound when there is none).
+    TerminateResult TerminateServer(WindowHandle consoleWindow);
     // True when a window of the console's process with the console's title answers a probe.
     bool ServerResponds();
     // The settings of the server fields and the map rotation, typed into the captured console;
@@ -138,6 +138,15 @@ public:
 
 private:
     void Start();
+    // The stop button's stop: a captured server is ended and its end awaited; a server whose
+    // console is still awaited is ended at once; a start or restart under way sees the stop
+    // when its wait is over.
+    void Stop();
+    // Ends the server created last before its console was captured, which ends the supervision.
+    void EndStartedServer();
+    // True when a stop or the program's close came since the stop count read stopCount (events
+    // run inside waits and logging).
+    bool StoppedSince(std::uint32_t stopCount) const;
     // Start() as a restart runs it: a failure is reported, not thrown.
     void StartReportingErrors();
     // A crash or hang was found: the server is restarted unless the crash-loop guard says no.
@@ -168,6 +177,7 @@ private:
     CrashLoopSettings m_crashLoop;
     CrashLoopGuard m_guard;
     std::uint32_t m_launchedProcessId = 0;  // the process created last, 0 once it is dealt with
+    std::uint32_t m_stopCount = 0;          // stops and closes so far
     bool m_shutDown = false;
     bool m_startAfterStop = false;  // a planned restart waits for its stop to complete
 };

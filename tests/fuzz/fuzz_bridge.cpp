@@ -28,6 +28,7 @@ enum class Field { Word, Flag, Text, Wide, Windows };
 std::vector<Field> ResultShape(std::uint32_t op) {
     switch (static_cast<BridgeOp>(op)) {
         case BridgeOp::FindWindow:
+        case BridgeOp::FindProcessWindow:
         case BridgeOp::FindChild:
         case BridgeOp::NextSibling:
         case BridgeOp::OwnerProcessId:

@@ -220,7 +220,63 @@ TEST_F(SupervisionTest, AServerFrozenRightAfterCaptureHoldsTheWindowForOneTimeOu
     EXPECT_NE(running, freezer.frozenLinuxProcess);
     m_server->log.SetObserver(nullptr);
 }
+
+// A console message that a frozen server leaves unanswered is that second's failed probe: the
+// watchdog's next tick counts it without waiting on the server again, so the window is held for
+// one time-out, not two in a row.
+TEST_F(SupervisionTest, AMessageToAFrozenServerIsThatSecondsFailedProbe) {
+    StartAndCapture();
+    const pid_t server = LinuxProcessOf(m_server->session.consoleProcessId);
+    ASSERT_NE(server, 0);
+    kill(server, SIGSTOP);
+    EXPECT_FALSE(m_server->console.SendConsoleCommand("status"));
+
+    const std::uint32_t start = m_server->clock.NowMs();
+    m_server->supervisor.Tick();
+    EXPECT_LT(m_server->clock.NowMs() - start, kWindowMessageTimeoutMs / 2);
+    EXPECT_TRUE(m_server->Logged("Server doesn't respond [1/8]."));
+    kill(server, SIGCONT);
+}
 #endif
+
+// Two launchers started in the same moment in one game folder: each captures, renames and pushes
+// its settings into the server it created, never into the other's, though both consoles carry
+// the same title when the watchdogs first look.
+TEST_F(SupervisionTest, TwoSupervisorsStartedTogetherEachCaptureTheirOwnServer) {
+    harness::SupervisionHarness other("Other control panel", ServerPorts());
+    other.fields.hostName = "Day Ops";
+    m_server->supervisor.StartStopAction();
+    other.supervisor.StartStopAction();
+    ASSERT_TRUE(m_server->watchdogTimer.Active());
+    ASSERT_TRUE(other.watchdogTimer.Active());
+    const auto tickBoth = [&] {
+        PumpedWait(m_server->clock, m_server->pump,
+                   static_cast<std::int32_t>(m_server->watchdogTimer.IntervalMs()));
+        // The later launcher looks first: the first console it finds is the other server's.
+        other.supervisor.Tick();
+        m_server->supervisor.Tick();
+    };
+    for (int tick = 0; tick < 10 && !(m_server->session.captured && other.session.captured); ++tick) {
+        tickBoth();
+    }
+    ASSERT_TRUE(m_server->session.captured);
+    ASSERT_TRUE(other.session.captured);
+    EXPECT_NE(m_server->session.consoleProcessId, other.session.consoleProcessId);
+    EXPECT_EQ(m_server->windows->WindowTitle(m_server->session.consoleWindow),
+              m_server->session.consoleTitle);
+    EXPECT_EQ(other.windows->WindowTitle(other.session.consoleWindow), other.session.consoleTitle);
+    for (harness::SupervisionHarness* supervision : {m_server.get(), &other}) {
+        supervision->console.Send("sv_hostname");
+        EXPECT_THAT(supervision->console.MirrorText(),
+                    HasSubstr("\"sv_hostname\" is:\"" + supervision->fields.hostName + "^7\""));
+    }
+    // Neither takes the other's title change for a crash.
+    tickBoth();
+    tickBoth();
+    EXPECT_FALSE(m_server->Logged("Server has crashed or exited."));
+    EXPECT_FALSE(other.Logged("Server has crashed or exited."));
+    other.supervisor.Shutdown();
+}
 
 TEST_F(SupervisionTest, UserStopEndsTheServerWithoutRestart) {
     StartAndCapture();

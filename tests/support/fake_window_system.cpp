@@ -85,6 +85,17 @@ WindowHandle FakeWindowSystem::FindWindow(const std::string& className, const st
     return 0;
 }
 
+WindowHandle FakeWindowSystem::FindProcessWindow(std::uint32_t processId, const std::string& className,
+                                                 const std::string& title) {
+    for (const auto& [handle, window] : m_windows) {
+        if (window.parent == 0 && window.ownerProcessId == processId && window.className == className &&
+            window.title == title) {
+            return handle;
+        }
+    }
+    return 0;
+}
+
 WindowHandle FakeWindowSystem::FindChild(WindowHandle parent, const std::string& className,
                                          const std::string& name) {
     const Window* owner = Find(parent);

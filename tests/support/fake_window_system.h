@@ -72,6 +72,8 @@ public:
     void Echo(WindowHandle control, const std::string& line);
 
     WindowHandle FindWindow(const std::string& className, const std::string& title) override;
+    WindowHandle FindProcessWindow(std::uint32_t processId, const std::string& className,
+                                   const std::string& title) override;
     WindowHandle FindChild(WindowHandle parent, const std::string& className,
                            const std::string& name) override;
     WindowHandle NextSibling(WindowHandle window) override;

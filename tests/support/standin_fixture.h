@@ -60,10 +60,10 @@ protected:
     FakeDialogs m_dialogs;
     std::unique_ptr<harness::SupervisionHarness> m_server;
 
-private:
-    // The ports the server is started and supervised through.
+    // The ports a server is started and supervised through (a fresh set for each call).
     ServerBackend ServerPorts();
 
+private:
 #ifdef ZEMBROCK_THROUGH_WINE_BRIDGE
     // Ends the Wine processes of servers in the game folder, frozen ones too, and waits until
     // they are gone; then Wine's own processes, so that the next test starts a Wine of its own.

@@ -23,6 +23,7 @@ namespace zembrock {
 // answers of an op have the same shape:
 //   FindWindow       text class, text title                 -> word window
 //   FindChild        word parent, text class, text name     -> word window
+//   FindProcessWindow word process id, text class, text title -> word window
 //   NextSibling      word window                            -> word window
 //   OwnerProcessId   word window                            -> word process id
 //   TopLevelWindows  (none)                                 -> word count, count x word window
@@ -54,6 +55,7 @@ enum class BridgeOp : std::uint32_t {
     ReadAffinity = 14,
     SetAffinity = 15,
     LaunchEnded = 16,
+    FindProcessWindow = 17,
 };
 
 enum class BridgeStatus : std::uint32_t {

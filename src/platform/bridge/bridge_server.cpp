@@ -57,6 +57,15 @@ BridgeWriter Answer(std::string_view requestBody, WindowSystem& windows, Process
             }
             return Done().Word(windows.FindWindow(*className, *title));
         }
+        case BridgeOp::FindProcessWindow: {
+            const std::optional<std::uint32_t> processId = request.Word();
+            const std::optional<std::string> className = request.Text();
+            const std::optional<std::string> title = request.Text();
+            if (!request.Finished()) {
+                return BadRequest();
+            }
+            return Done().Word(windows.FindProcessWindow(*processId, *className, *title));
+        }
         case BridgeOp::FindChild: {
             const std::optional<std::uint32_t> parent = request.Word();
             const std::optional<std::string> className = request.Text();

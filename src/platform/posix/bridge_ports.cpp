@@ -74,6 +74,14 @@ public:
             .value_or(0);
     }
 
+    WindowHandle FindProcessWindow(std::uint32_t processId, const std::string& className,
+                                   const std::string& title) override {
+        return Ask(*m_client,
+                   Request(BridgeOp::FindProcessWindow).Word(processId).Text(className).Text(title),
+                   kLookupBoundMs, ReadWord)
+            .value_or(0);
+    }
+
     WindowHandle FindChild(WindowHandle parent, const std::string& className,
                            const std::string& name) override {
         return Ask(*m_client, Request(BridgeOp::FindChild).Word(parent).Text(className).Text(name),

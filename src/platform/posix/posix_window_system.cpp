@@ -135,6 +135,20 @@ public:
         return 0;
     }
 
+    WindowHandle FindProcessWindow(std::uint32_t processId, const std::string& className,
+                                   const std::string& title) override {
+        const auto host = ReadLiveHost(m_folder, processId);
+        if (!host) {
+            return 0;
+        }
+        for (const WindowRecord& window : host->windows) {
+            if (window.parent == 0 && window.className == className && window.name == title) {
+                return window.handle;
+            }
+        }
+        return 0;
+    }
+
     WindowHandle FindChild(WindowHandle parent, const std::string& className,
                            const std::string& name) override {
         const auto host = ReadLiveHost(m_folder, HandleProcessId(parent));

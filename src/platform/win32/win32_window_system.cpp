@@ -61,6 +61,23 @@ public:
         return ToHandle(FindWindowA(className.c_str(), title.c_str()));
     }
 
+    WindowHandle FindProcessWindow(std::uint32_t processId, const std::string& className,
+                                   const std::string& title) override {
+        if (processId == 0) {
+            return 0;
+        }
+        // Every top-level window of that class and title in turn, until one of the process.
+        HWND window = nullptr;
+        while ((window = FindWindowExA(nullptr, window, className.c_str(), title.c_str())) != nullptr) {
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            if (owner == processId) {
+                return ToHandle(window);
+            }
+        }
+        return 0;
+    }
+
     WindowHandle FindChild(WindowHandle parent, const std::string& className,
                            const std::string& name) override {
         if (parent == 0) {

@@ -260,6 +260,19 @@ INSTANTIATE_TEST_SUITE_P(
                    return Ask(BridgeOp::FindWindow).Text(kServerConsoleClass).Text("notes.txt");
                },
                [](const Machine&) { return Done().Word(0); }, nullptr},
+        OpCase{"FindProcessWindowOfItsOwner", nullptr,
+               [](const Machine&) {
+                   return Ask(BridgeOp::FindProcessWindow).Word(77).Text("Notepad").Text("notes.txt");
+               },
+               [](const Machine& m) { return Done().Word(m.other); }, nullptr},
+        OpCase{"FindProcessWindowOfAnotherProcess", nullptr,
+               [](const Machine&) {
+                   return Ask(BridgeOp::FindProcessWindow)
+                       .Word(Machine::kServerId)
+                       .Text("Notepad")
+                       .Text("notes.txt");
+               },
+               [](const Machine&) { return Done().Word(0); }, nullptr},
         OpCase{"FindChildWithEmptyName", nullptr,
                [](const Machine& m) {
                    return Ask(BridgeOp::FindChild).Word(m.console.console).Text("Edit").Text("");

@@ -419,17 +419,131 @@ TEST_F(SupervisorTest, StopByTheUserEndsSupervisionWithoutRestart) {
     EXPECT_EQ(m_processes.launches.size(), 1U);
 }
 
-TEST_F(SupervisorTest, StopBeforeCaptureFindsNothingToEndAndNeverCountsFailures) {
-    m_processes.onCreate = nullptr;  // a server that never opens its window
+// A stop before the capture ends the server being started and nothing else: its console, should
+// it still appear, is never captured, and no other process is touched.
+TEST_F(SupervisorTest, StopBeforeCaptureEndsTheServerBeingStarted) {
+    m_processes.onCreate = nullptr;  // a server that has not opened its window yet
     m_supervisor.StartStopAction();
     m_supervisor.Tick();
     m_supervisor.StartStopAction();
-    EXPECT_TRUE(m_session.stoppedByUser);
-    EXPECT_TRUE(m_processes.terminated.empty());
-    EXPECT_EQ(LogTexts().back(), "Server successfully started.");
-    // The stop stays pending and the watchdog keeps waiting without restarting anything.
+
+    EXPECT_EQ(m_processes.terminated, std::vector<std::uint32_t>{kServerPid});
+    const std::vector<std::string> texts = LogTexts();
+    EXPECT_THAT(std::vector<std::string>(texts.end() - 2, texts.end()),
+                ElementsAre("Process terminated.", "Server close by user successful."));
+    EXPECT_EQ(m_display.startStopCaption, kStartServerCaption);
+    EXPECT_FALSE(m_timer.Active());
+    m_windows.AddServerConsole(kServerPid);
     m_supervisor.Tick();
+    EXPECT_FALSE(m_session.captured);
     EXPECT_EQ(m_processes.launches.size(), 1U);
+}
+
+// The creation's settle wait serves events: a stop clicked there (a double-click on the button)
+// ends the server as soon as it is created, instead of leaving it running unwatched.
+TEST_F(SupervisorTest, AStopDuringTheCreationsSettleWaitEndsTheServerJustCreated) {
+    m_processes.onCreate = [this](const ProcessLaunch& /*launch*/) {
+        m_console = m_windows.AddServerConsole(kServerPid);
+        m_supervisor.StartStopAction();
+    };
+    m_supervisor.StartStopAction();
+
+    EXPECT_EQ(m_processes.terminated, std::vector<std::uint32_t>{kServerPid});
+    EXPECT_EQ(LogTexts().back(), "Server close by user successful.");
+    EXPECT_THAT(LogTexts(), testing::Not(testing::Contains("Server successfully started.")));
+    EXPECT_EQ(m_display.startStopCaption, kStartServerCaption);
+    EXPECT_FALSE(m_timer.Active());
+    m_supervisor.Tick();
+    EXPECT_FALSE(m_session.captured);
+}
+
+TEST_F(SupervisorTest, AStopThatCannotEndTheServerLeavesItWatched) {
+    StartAndCapture();
+    m_processes.terminateResult = TerminateResult::Failed;
+    m_supervisor.StartStopAction();
+    EXPECT_EQ(LogTexts().back(), "Error terminating process.");
+    EXPECT_FALSE(m_session.stoppedByUser);
+
+    m_windows.Find(m_console.console)->hung = true;
+    m_supervisor.Tick();
+    EXPECT_EQ(LogTexts().back(), "Server doesn't respond [1/8].");
+    m_processes.End(kServerPid);
+    m_windows.RemoveWindow(m_console.console);
+    m_supervisor.Tick();
+    EXPECT_THAT(LogTexts(), testing::Contains("Server has crashed or exited."));
+}
+
+// Two launchers started in the same second each see the other's console with the untagged title;
+// each captures, renames and messages only the console of the process it created.
+TEST_F(SupervisorTest, CapturesOnlyTheConsoleOfTheProcessItCreated) {
+    const FakeWindowSystem::ServerConsole other = m_windows.AddServerConsole(777);
+    m_processes.onCreate = nullptr;
+    m_supervisor.StartStopAction();
+    m_supervisor.Tick();
+    EXPECT_FALSE(m_session.captured);
+
+    m_console = m_windows.AddServerConsole(kServerPid);
+    m_supervisor.Tick();
+    ASSERT_TRUE(m_session.captured);
+    EXPECT_EQ(m_session.consoleWindow, m_console.console);
+    EXPECT_EQ(m_windows.WindowTitle(other.console), kServerConsoleTitle);
+    EXPECT_TRUE(std::none_of(m_windows.messages.begin(), m_windows.messages.end(), [&](const auto& message) {
+        return message.window == other.console || message.window == other.input ||
+               message.window == other.output;
+    }));
+    // The other console taking the tag title does not pass for this server's either.
+    m_windows.RemoveWindow(m_console.console);
+    m_windows.Find(other.console)->title = m_session.consoleTitle;
+    m_supervisor.Tick();
+    EXPECT_THAT(LogTexts(), testing::Contains("Server has crashed or exited."));
+}
+
+// Logging lets events run (the log file's size rule waits): a stop served there, at the capture,
+// ends the server, and the steps of the capture still to come are not run against it.
+TEST_F(SupervisorTest, AStopWhileTheCaptureLogsLeavesTheRestOfTheCaptureUndone) {
+    m_log.SetFileLogging(true);
+    m_fields.consoleCores.SelectAll();
+    bool stopped = false;
+    m_pump.onPass = [&] {
+        if (!stopped && m_session.captured) {
+            stopped = true;
+            m_supervisor.StartStopAction();
+        }
+    };
+    m_supervisor.StartStopAction();
+    m_supervisor.Tick();
+
+    ASSERT_TRUE(stopped);
+    EXPECT_EQ(m_processes.terminated, std::vector<std::uint32_t>{kServerPid});
+    EXPECT_TRUE(LinesSent().empty());
+    EXPECT_TRUE(m_processes.setRequests.empty());
+    m_supervisor.Tick();
+    EXPECT_EQ(LogTexts().back(), "Server close by user successful.");
+}
+
+// A console message that runs out its bound is that second's failed probe: neither the next
+// message nor the watchdog's next tick waits on the hung server again at once.
+TEST_F(SupervisorTest, AnUnansweredConsoleMessageIsThatSecondsFailedProbe) {
+    StartAndCapture();
+    m_windows.Find(m_console.console)->hung = true;
+    const std::size_t before = m_windows.messages.size();
+    EXPECT_FALSE(m_bridge.SendConsoleCommand("status"));
+    EXPECT_FALSE(m_bridge.SendConsoleCommand("say hello"));
+    EXPECT_FALSE(m_bridge.Refresh());
+    EXPECT_EQ(m_windows.messages.size(), before + 1);  // the first line's text only
+
+    m_supervisor.Tick();
+    EXPECT_EQ(m_windows.messages.size(), before + 1);  // counted, not probed
+    EXPECT_EQ(LogTexts().back(), "Server doesn't respond [1/8].");
+
+    m_clock.Advance(kConsoleSilenceMs);
+    m_supervisor.Tick();
+    EXPECT_EQ(m_windows.messages.back().op, FakeWindowSystem::Op::Probe);
+    EXPECT_EQ(LogTexts().back(), "Server doesn't respond [2/8].");
+    m_windows.Find(m_console.console)->hung = false;
+    m_clock.Advance(kConsoleSilenceMs);
+    m_supervisor.Tick();
+    EXPECT_TRUE(m_bridge.SendConsoleCommand("status"));
 }
 
 // A server that ends before its console appears (a bad configuration, a missing library) would
@@ -447,18 +561,6 @@ TEST_F(SupervisorTest, ServerEndedBeforeItsConsoleAppearedIsReportedAndRestarted
     EXPECT_EQ(texts.back(), "Server successfully started.");
     EXPECT_EQ(m_processes.launches.size(), 2U);
     EXPECT_TRUE(m_timer.Active());
-}
-
-TEST_F(SupervisorTest, ServerEndedBeforeItsConsoleAfterAStopEndsTheStopWithoutRestart) {
-    m_processes.onCreate = nullptr;
-    m_supervisor.StartStopAction();
-    m_supervisor.StartStopAction();
-    m_processes.End(m_processes.launchProcessId);
-    m_supervisor.Tick();
-    EXPECT_EQ(LogTexts().back(), "Server close by user successful.");
-    EXPECT_EQ(m_display.startStopCaption, kStartServerCaption);
-    EXPECT_FALSE(m_timer.Active());
-    EXPECT_EQ(m_processes.launches.size(), 1U);
 }
 
 TEST_F(SupervisorTest, PushEndsAtTheFirstMessageTheConsoleDoesNotTakeAndTheWatchdogCounts) {
