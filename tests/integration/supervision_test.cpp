@@ -164,6 +164,20 @@ TEST_F(SlowConsoleTest, ClosingWhileTheConsoleOpensEndsTheServer) {
     EXPECT_EQ(m_server->windows->FindWindow(kServerConsoleClass, kServerConsoleTitle), 0U);
 }
 
+// A stop clicked before the console opened (a double-click on the button) ends the server being
+// started: no console ever appears to be captured and left unwatched.
+TEST_F(SlowConsoleTest, AStopBeforeTheConsoleOpensEndsTheServerBeingStarted) {
+    m_server->supervisor.StartStopAction();
+    ASSERT_TRUE(m_server->watchdogTimer.Active());
+    m_server->supervisor.StartStopAction();
+    EXPECT_TRUE(m_server->Logged("Process terminated."));
+    EXPECT_TRUE(m_server->Logged("Server close by user successful."));
+    EXPECT_EQ(m_server->display.startStopCaption, kStartServerCaption);
+    EXPECT_FALSE(m_server->watchdogTimer.Active());
+    m_server->clock.SleepMs(2500);
+    EXPECT_EQ(m_server->windows->FindWindow(kServerConsoleClass, kServerConsoleTitle), 0U);
+}
+
 #ifndef _WIN32
 // Stops the server's process the moment its capture is logged, as SIGSTOP from outside would.
 class FreezeAtCapture final : public EventLogObserver {
