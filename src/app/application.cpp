@@ -17,6 +17,7 @@
 #include "platform/server_backend.h"
 #include "platform/system_clock.h"
 #include "profiles/game_settings.h"
+#include "server/server_settings_lines.h"
 
 namespace zembrock {
 
@@ -226,7 +227,7 @@ void Application::FillServerVisibility() {
 void Application::FillGameFolderLists() {
     m_mapLists.RefreshMapListFiles();
     m_fields.configFiles.Fill(ListFiles(ProgramFolder() / kServerFilesFolder, ".cfg"));
-    m_fields.configFiles.SelectIndex(0);
+    SelectFirstUsableConfigFile(m_fields.configFiles);
     m_gameModes.RefreshGameModeFiles();
     m_window->GameModeFilesRefreshed();
     m_mapLists.RefreshGameTypes();

@@ -105,8 +105,12 @@ void ConsolePage::Send() {
     if (command.empty()) {
         return;
     }
+    if (const std::string problem = m_models.console.Send(command); !problem.empty()) {
+        // The text stays in the box, to be mended.
+        m_models.dialogs.ShowMessage(kCommandRefusedTitle, problem, DialogIcon::Warning);
+        return;
+    }
     m_cmbSendCommand->setEditText(QString());
-    m_models.console.Send(command);
     RenderHistory();
 }
 

@@ -6,6 +6,7 @@
 
 #include "console/console_bridge.h"
 #include "core/colour_chooser.h"
+#include "platform/dialogs.h"
 #include "profiles/profile_fields.h"
 #include "server/server_supervisor.h"
 
@@ -31,6 +32,7 @@ public:
         ColourChooser& colourChooser;
         ConsoleColours& colours;
         ProfileFields& fields;
+        Dialogs& dialogs;
         ProfileFileSource profileFile;
     };
 

@@ -58,16 +58,22 @@ QLineEdit* FieldBindings::Text(QWidget* parent, const char* objectName, std::str
     return edit;
 }
 
-QComboBox* FieldBindings::Choice(QWidget* parent, const char* objectName, Chooser& chooser, Handler onPick) {
+QComboBox* FieldBindings::Choice(QWidget* parent, const char* objectName, Chooser& chooser, Handler onPick,
+                                 PickGuard guard) {
     auto* box = new QComboBox(parent);
     box->setObjectName(QLatin1String(objectName));
     FitLongestEntry(box);
-    QObject::connect(box, &QComboBox::activated, box, [&chooser, onPick = std::move(onPick)](int index) {
-        chooser.SelectIndex(index);
-        if (onPick) {
-            onPick();
-        }
-    });
+    QObject::connect(box, &QComboBox::activated, box,
+                     [box, &chooser, onPick = std::move(onPick), guard = std::move(guard)](int index) {
+                         if (guard && index >= 0 && !guard(static_cast<std::size_t>(index))) {
+                             RenderChooser(box, chooser);
+                             return;
+                         }
+                         chooser.SelectIndex(index);
+                         if (onPick) {
+                             onPick();
+                         }
+                     });
     m_renderers.emplace_back([box, &chooser] { RenderChooser(box, chooser); });
     return box;
 }

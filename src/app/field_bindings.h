@@ -21,12 +21,16 @@ namespace zembrock {
 class FieldBindings {
 public:
     using Handler = std::function<void()>;
+    // Runs before a pick is stored, with the picked position; false refuses it and the chooser
+    // shows its old selection again.
+    using PickGuard = std::function<bool(std::size_t index)>;
 
     // A one-line field; maxLength 0 means no limit.
     QLineEdit* Text(QWidget* parent, const char* objectName, std::string& field, int maxLength = 0,
                     Handler onEdit = {});
     // A pick-only chooser; onPick runs after the pick is stored.
-    QComboBox* Choice(QWidget* parent, const char* objectName, Chooser& chooser, Handler onPick = {});
+    QComboBox* Choice(QWidget* parent, const char* objectName, Chooser& chooser, Handler onPick = {},
+                      PickGuard guard = {});
     QCheckBox* Check(QWidget* parent, const char* objectName, const QString& caption, bool& field,
                      Handler onToggle = {});
 

@@ -91,7 +91,7 @@ MainWindow::MainWindow(const MainWindowModels& models, bool hideToTray, QWidget*
           this)),
       m_consolePage(new ConsolePage(
           ConsolePage::Models{models.console, models.supervisor, models.colourChooser, models.consoleColours,
-                              models.fields,
+                              models.fields, models.dialogs,
                               [&profiles = models.profiles] { return profiles.CurrentProfileFile(); }},
           this)),
       m_playersListPage(new PlayersListPage(

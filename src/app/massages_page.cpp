@@ -51,6 +51,7 @@ MassagesPage::MassagesPage(MessageProfiles& profiles, MessageRotation& rotation,
       m_txtDelaymsg(new QLineEdit(this)),
       m_progressBar1(new QProgressBar(this)),
       m_label33(new QLabel(QLatin1String(kCountdownInitialText), this)),
+      m_messageProblem(new QLabel(this)),
       m_start(MakeButton("Start", "cmdStartMsgs", this)),
       m_stop(MakeButton("Stop", "cmdStopMsgs", this)) {
     m_listView5->setObjectName(QStringLiteral("ListView5"));
@@ -125,6 +126,10 @@ MassagesPage::MassagesPage(MessageProfiles& profiles, MessageRotation& rotation,
     editor->addWidget(new QLabel(QStringLiteral("Delay (sec):"), this), 1, 2);
     editor->addWidget(m_txtDelaymsg, 1, 3);
     editor->setColumnStretch(1, 1);
+    m_messageProblem->setObjectName(QStringLiteral("lblMessageProblem"));
+    m_messageProblem->setStyleSheet(QStringLiteral("color: red"));
+    m_messageProblem->setWordWrap(true);
+    editor->addWidget(m_messageProblem, 2, 0, 1, 4);
     auto* commands = new QHBoxLayout;
     for (QPushButton* button : {addNew, update, removeRow, clear, up, down}) {
         commands->addWidget(button);
@@ -138,8 +143,10 @@ MassagesPage::MassagesPage(MessageProfiles& profiles, MessageRotation& rotation,
     layout->addLayout(editor);
     layout->addLayout(commands);
 
-    connect(m_txtMassage, &QLineEdit::textChanged, this,
-            [this](const QString& text) { m_profiles.SetEditMessage(ToAnsi(text)); });
+    connect(m_txtMassage, &QLineEdit::textChanged, this, [this](const QString& text) {
+        m_profiles.SetEditMessage(ToAnsi(text));
+        RenderMessageProblem();
+    });
     connect(m_txtDelaymsg, &QLineEdit::textChanged, this,
             [this](const QString& text) { m_profiles.SetEditDelay(ToAnsi(text)); });
     connect(m_listView5, &QTableWidget::itemSelectionChanged, this, [this] {
@@ -205,7 +212,14 @@ void MassagesPage::Render() {
     if (ToAnsi(m_txtDelaymsg->text()) != m_profiles.EditDelay()) {
         m_txtDelaymsg->setText(FromAnsi(m_profiles.EditDelay()));
     }
+    RenderMessageProblem();
     RenderRotation();
+}
+
+void MassagesPage::RenderMessageProblem() {
+    const std::string problem = m_profiles.EditMessageProblem();
+    m_messageProblem->setText(FromAnsi(problem));
+    m_messageProblem->setVisible(!problem.empty());
 }
 
 void MassagesPage::RenderRotation() {

@@ -17,7 +17,8 @@ namespace zembrock {
 
 // The "Massages" page: the broadcast messages in rotation order with their editor and colour
 // codes, the message profile selector with "Save", "Save new" and "Delete", and the rotation's
-// "Start", "Stop", progress bar and countdown.
+// "Start", "Stop", progress bar and countdown. A message that could not follow "say" to the
+// server shows in red as it is typed.
 class MassagesPage : public QWidget {
     Q_OBJECT
 
@@ -31,6 +32,7 @@ public:
 
 private:
     void RenderList();
+    void RenderMessageProblem();
     // An operation on the model, then everything shown again.
     void Act(const std::function<void()>& operation);
 
@@ -43,6 +45,7 @@ private:
     QLineEdit* m_txtDelaymsg;
     QProgressBar* m_progressBar1;
     QLabel* m_label33;
+    QLabel* m_messageProblem;
     QPushButton* m_start;
     QPushButton* m_stop;
     std::vector<QWidget*> m_lockedWhileRunning;

@@ -53,6 +53,7 @@ PlayersListPage::PlayersListPage(Models models, QWidget* parent)
       m_listView3(new QTableWidget(this)),
       m_cmbBanReasons(new QComboBox(this)),
       m_chkNobanReason(new QCheckBox(QStringLiteral("No Reason"), this)),
+      m_problems(new QLabel(this)),
       m_menu(new QMenu(this)) {
     m_listView3->setObjectName(QStringLiteral("ListView3"));
     m_listView3->setColumnCount(static_cast<int>(kColumns.size()));
@@ -79,7 +80,8 @@ PlayersListPage::PlayersListPage(Models models, QWidget* parent)
     FitLongestEntry(m_cmbBanReasons);
     m_chkNobanReason->setObjectName(QStringLiteral("chkNobanReason"));
     constexpr int kTempBanDigits = 4;
-    auto* tempBan = m_bindings.Text(this, "txtTempBanTime", m_models.fields.tempBanTime, kTempBanDigits);
+    auto* tempBan = m_bindings.Text(this, "txtTempBanTime", m_models.fields.tempBanTime, kTempBanDigits,
+                                    [this] { RenderProblems(); });
     tempBan->setMaximumWidth(50);
     tempBan->setToolTip(
         QStringLiteral("Time in seconds for a player temporary ban (on kick/tempban) (range 0 - 3600)"));
@@ -98,9 +100,13 @@ PlayersListPage::PlayersListPage(Models models, QWidget* parent)
     row->addWidget(m_chkNobanReason);
     row->addWidget(new QLabel(QStringLiteral("TempBan Time:"), this));
     row->addWidget(tempBan);
+    m_problems->setObjectName(QStringLiteral("lblPlayerOptionsProblem"));
+    m_problems->setStyleSheet(QStringLiteral("color: red"));
+    m_problems->setWordWrap(true);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_listView3, 1);
     layout->addLayout(row);
+    layout->addWidget(m_problems);
 
     m_menu->setObjectName(QStringLiteral("mnuServerPlayers"));
     QAction* title = MenuAction(m_menu, "mnuPlayername", QString());
@@ -129,6 +135,8 @@ PlayersListPage::PlayersListPage(Models models, QWidget* parent)
     connect(kickAll, &QPushButton::clicked, this, [this] { Run(PlayerAction::KickAll); });
     connect(unBan, &QPushButton::clicked, this, [this] { m_models.openBanList(); });
     connect(m_chkNobanReason, &QCheckBox::toggled, m_cmbBanReasons, &QWidget::setDisabled);
+    connect(m_chkNobanReason, &QCheckBox::toggled, this, &PlayersListPage::RenderProblems);
+    connect(m_cmbBanReasons, &QComboBox::editTextChanged, this, &PlayersListPage::RenderProblems);
     connect(m_listView3, &QWidget::customContextMenuRequested, this, &PlayersListPage::OpenMenu);
 }
 
@@ -176,9 +184,19 @@ void PlayersListPage::RenderTable() {
     m_listView3->setSortingEnabled(true);
 }
 
+void PlayersListPage::RenderProblems() {
+    QStringList lines;
+    for (const std::string& problem : PlayerOptionsProblems(Options())) {
+        lines << FromAnsi(problem);
+    }
+    m_problems->setText(lines.join(QLatin1Char('\n')));
+    m_problems->setVisible(!lines.isEmpty());
+}
+
 void PlayersListPage::Render() {
     m_bindings.Render();
     RenderTable();
+    RenderProblems();
 }
 
 }  // namespace zembrock

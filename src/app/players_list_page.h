@@ -14,13 +14,15 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QMenu;
 class QTableWidget;
 
 namespace zembrock {
 
 // The "Players List" page: the player table of the last "status" answer, its pop-up menu of
-// kicks and bans, "Kick All", the reason options, "TempBan Time:" and the ban list editor.
+// kicks and bans, "Kick All", the reason options, "TempBan Time:" and the ban list editor. A
+// reason or ban time that could not go into a command shows in red as it is typed.
 class PlayersListPage : public QWidget {
     Q_OBJECT
 
@@ -44,12 +46,14 @@ private:
     void OpenMenu(const QPoint& position);
     void Run(PlayerAction action);
     PlayerActionOptions Options() const;
+    void RenderProblems();
 
     Models m_models;
     FieldBindings m_bindings;
     QTableWidget* m_listView3;
     QComboBox* m_cmbBanReasons;
     QCheckBox* m_chkNobanReason;
+    QLabel* m_problems;
     QMenu* m_menu;
 };
 

@@ -10,8 +10,10 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "app/ansi_text.h"
 #include "app/field_bindings.h"
 #include "app/map_list_editor_panel.h"
+#include "server/server_settings_lines.h"
 
 namespace zembrock {
 namespace {
@@ -29,7 +31,11 @@ QPushButton* PictureButton(QWidget* parent, const char* objectName, QStyle::Stan
 StartupOptionsPage::StartupOptionsPage(ProfileFields& fields, Profiles& profiles, MapListEditor& mapLists,
                                        Dialogs& dialogs, QWidget* parent)
     : QWidget(parent),
+      m_fields(fields),
       m_profiles(profiles),
+      m_mapLists(mapLists),
+      m_dialogs(dialogs),
+      m_problems(new QLabel(this)),
       m_profileList(new QComboBox(this)),
       m_mapListPanel(new MapListEditorPanel(mapLists, dialogs, this)) {
     auto* server = new QGroupBox(QStringLiteral("Dedicated Server Options:"), this);
@@ -48,25 +54,41 @@ StartupOptionsPage::StartupOptionsPage(ProfileFields& fields, Profiles& profiles
         grid->addWidget(field, row, 1, 1, 3);
         ++row;
     };
-    addWide("Server Name:", m_bindings.Text(server, "txtHostname", fields.hostName));
-    add("Secure Game Port:", m_bindings.Text(server, "txtServerPort", fields.serverPort));
-    add("Open Game Port:", m_bindings.Text(server, "txtGamePort", fields.gamePort), 2);
-    add("Master Port:", m_bindings.Text(server, "txtMasterPort", fields.masterPort));
-    add("Auth Port:", m_bindings.Text(server, "txtAuthPort", fields.authenticationPort), 2);
-    add("Private Clients:", m_bindings.Text(server, "txtPrivateClients", fields.privateClients));
-    add("Max Clients:", m_bindings.Text(server, "txtMaxClients", fields.maxClients), 2);
-    add("RCON Password:", m_bindings.Text(server, "txtRconPassword", fields.rconPassword));
-    add("Private Password:", m_bindings.Text(server, "txtPrivatePassword", fields.privatePassword), 2);
-    add("Max Ping:", m_bindings.Text(server, "txtMaxPing", fields.maxPing));
-    add("Voice Chat:", m_bindings.Text(server, "txtVoiceChat", fields.voiceChat), 2);
-    add("Toggle Voting:", m_bindings.Text(server, "txtVoting", fields.voting));
-    add("Dead Chat:", m_bindings.Text(server, "txtDeadChat", fields.deadChat), 2);
-    add("Inactivity:", m_bindings.Text(server, "txtInactivity", fields.inactivity));
-    add("Kick Time:", m_bindings.Text(server, "txtKickTime", fields.kickTime), 2);
+    const FieldBindings::Handler edited = [this] { RenderProblems(); };
+    const auto text = [this, server, &edited](const char* objectName, std::string& field) {
+        return m_bindings.Text(server, objectName, field, 0, edited);
+    };
+    addWide("Server Name:", text("txtHostname", fields.hostName));
+    add("Secure Game Port:", text("txtServerPort", fields.serverPort));
+    add("Open Game Port:", text("txtGamePort", fields.gamePort), 2);
+    add("Master Port:", text("txtMasterPort", fields.masterPort));
+    add("Auth Port:", text("txtAuthPort", fields.authenticationPort), 2);
+    add("Private Clients:", text("txtPrivateClients", fields.privateClients));
+    add("Max Clients:", text("txtMaxClients", fields.maxClients), 2);
+    add("RCON Password:", text("txtRconPassword", fields.rconPassword));
+    add("Private Password:", text("txtPrivatePassword", fields.privatePassword), 2);
+    add("Max Ping:", text("txtMaxPing", fields.maxPing));
+    add("Voice Chat:", text("txtVoiceChat", fields.voiceChat), 2);
+    add("Toggle Voting:", text("txtVoting", fields.voting));
+    add("Dead Chat:", text("txtDeadChat", fields.deadChat), 2);
+    add("Inactivity:", text("txtInactivity", fields.inactivity));
+    add("Kick Time:", text("txtKickTime", fields.kickTime), 2);
     add("Server Visibility:", m_bindings.Choice(server, "cmbServerVisibility", fields.serverVisibility));
     ++row;
-    addWide("Config file:", m_bindings.Choice(server, "cmbConfigFile", fields.configFiles));
+    addWide("Config file:",
+            m_bindings.Choice(server, "cmbConfigFile", fields.configFiles, edited, [this](std::size_t index) {
+                const std::string problem = ConfigFileProblem(m_fields.configFiles.entries.at(index));
+                if (!problem.empty()) {
+                    m_dialogs.ShowMessage(kConfigFileRefusedTitle, problem, DialogIcon::Warning);
+                }
+                return problem.empty();
+            }));
     addWide("Network Interface:", m_bindings.Choice(server, "cmbNetworkInterface", fields.networkInterface));
+    m_problems->setObjectName(QStringLiteral("lblServerOptionsProblem"));
+    m_problems->setStyleSheet(QStringLiteral("color: red"));
+    m_problems->setWordWrap(true);
+    grid->addWidget(m_problems, row, 0, 1, 4);
+    ++row;
     grid->setRowStretch(row, 1);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
@@ -94,6 +116,7 @@ StartupOptionsPage::StartupOptionsPage(ProfileFields& fields, Profiles& profiles
     layout->addWidget(server, 5);
     layout->addLayout(right, 4);
 
+    connect(m_mapListPanel, &MapListEditorPanel::mapListSelected, this, &StartupOptionsPage::RenderProblems);
     connect(m_profileList, &QComboBox::activated, this, [this](int index) {
         m_profiles.SelectProfile(static_cast<std::size_t>(index));
         emit profileLoaded();
@@ -116,6 +139,16 @@ void StartupOptionsPage::Render() {
     m_bindings.Render();
     RenderChooser(m_profileList, m_profiles.List());
     m_mapListPanel->Render();
+    RenderProblems();
+}
+
+void StartupOptionsPage::RenderProblems() {
+    QStringList lines;
+    for (const std::string& problem : ServerFieldProblems(m_fields, m_mapLists.RotationName())) {
+        lines << FromAnsi(problem);
+    }
+    m_problems->setText(lines.join(QLatin1Char('\n')));
+    m_problems->setVisible(!lines.isEmpty());
 }
 
 }  // namespace zembrock

@@ -9,6 +9,7 @@
 #include "profiles/profiles.h"
 
 class QComboBox;
+class QLabel;
 
 namespace zembrock {
 
@@ -16,7 +17,9 @@ class MapListEditorPanel;
 
 // The "Startup options" page: the frame "Dedicated Server Options:" with the server's fields,
 // the frame "Map List Editor:", and the selector "Profiles:" with its save, save-as and delete
-// buttons.
+// buttons. Below the fields, in red, every value that could not reach the server as it stands,
+// as it is typed; a configuration file that cannot be passed to the server is refused when
+// chosen.
 class StartupOptionsPage : public QWidget {
     Q_OBJECT
 
@@ -31,8 +34,14 @@ signals:
     void profileLoaded();
 
 private:
+    void RenderProblems();
+
+    ProfileFields& m_fields;
     Profiles& m_profiles;
+    MapListEditor& m_mapLists;
+    Dialogs& m_dialogs;
     FieldBindings m_bindings;
+    QLabel* m_problems;
     QComboBox* m_profileList;
     MapListEditorPanel* m_mapListPanel;
 };

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/console_value.h"
+
 namespace zembrock {
 namespace {
 
@@ -15,7 +17,9 @@ ConsoleBridge::ConsoleBridge(ServerSession& session, WindowSystem& windows, Cloc
     : m_session(session), m_windows(windows), m_clock(clock), m_history(history) {}
 
 bool ConsoleBridge::SendConsoleCommand(const std::string& text) {
-    if (m_session.inputLine == 0 || !MayMessage()) {
+    // The last gate before the console, whoever built the line: a line break or NUL would cut it
+    // and run what follows as a line of its own.
+    if (m_session.inputLine == 0 || FindValueFault(text, ValueKind::Command) || !MayMessage()) {
         return false;
     }
     const bool answered =
@@ -94,18 +98,25 @@ void ConsoleBridge::EmptyMirror() {
     SetMirror({});
 }
 
-void ConsoleBridge::Send(const std::string& commandText) {
+std::string ConsoleBridge::Send(const std::string& commandText) {
     if (commandText.empty()) {
-        return;
+        return {};
+    }
+    // The administrator's ";" and quotes are commands of his own; a line break or control
+    // character is not something he can see or mean, so the whole line is refused.
+    std::string problem = ConsoleValueProblem(kCommandField, commandText, ValueKind::Command);
+    if (!problem.empty()) {
+        return problem;
     }
     AddCommandHistory(commandText);
     if (!SendConsoleCommand(commandText)) {
-        return;
+        return {};
     }
     // A short pause so the console has written its answer before the refresh reads it.
     constexpr std::uint32_t kAnswerPauseMs = 100;
     m_clock.SleepMs(kAnswerPauseMs);
     Refresh();
+    return {};
 }
 
 void ConsoleBridge::SendRestart(int index) {

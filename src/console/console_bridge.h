@@ -16,6 +16,8 @@ inline constexpr std::size_t kCommandHistoryLimit = 10;
 // After a message to the console ran out its bound, further messages fail at once for this long
 // (the watchdog's interval), so that a hung server holds the window for one bound at a time.
 inline constexpr std::uint32_t kConsoleSilenceMs = 1000;
+inline constexpr const char* kCommandField = "Command";
+inline constexpr const char* kCommandRefusedTitle = "Command not sent.";
 
 // The bridge between the main window and the server's own console window: it mirrors the
 // console's output into the console view (the mirror), types command lines into the console's
@@ -31,9 +33,10 @@ public:
     void SetMirrorObserver(std::function<void()> observer) { m_mirrorObserver = std::move(observer); }
 
     // Types one line into the console and presses Enter. False when the line did not reach it:
-    // no console, or the console did not take the text (then no Enter follows) or the Enter in
-    // time. A caller that sends several messages in one go stops at the first false, so a hung
-    // console holds the window for one time-out, not one per message.
+    // no console, a line break or other control character in the line (nothing is typed), or
+    // the console did not take the text (then no Enter follows) or the Enter in time. A caller that sends
+    // several messages in one go stops at the first false, so a hung console holds the window for one
+    // time-out, not one per message.
     bool SendConsoleCommand(const std::string& text);
     // The lines in order, up to the first one the console did not take. False when one failed.
     bool SendConsoleCommands(const std::vector<std::string>& lines);
@@ -57,8 +60,9 @@ public:
     // take it.
     bool ClearOutput();
     // "Send": the command box's text into the history and the console, then a refresh (none
-    // when the console did not take the line).
-    void Send(const std::string& commandText);
+    // when the console did not take the line). A command holding a line break or another
+    // control character is neither sent nor kept: the result says why; empty otherwise.
+    std::string Send(const std::string& commandText);
     // The restart buttons: index 0 "map_restart", 1 "fast_restart", any other nothing.
     void SendRestart(int index);
     // The mirror is emptied and starts afresh (supervision ended, restarting, or a new server

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "core/console_value.h"
+
 namespace zembrock {
 namespace {
 
@@ -37,7 +39,7 @@ const ActionShape* ShapeOf(PlayerAction action) {
 
 std::string UnsafeNameText(const PlayerRow& row, const ActionShape& shape) {
     std::string text =
-        "The name of this player holds a double quote, a semicolon or a control character; "
+        "The name of this player holds a double quote or a control character; "
         "sent by name it would end the command early and run the rest as another command. "
         "Nothing was sent.";
     if (!IsClientNumber(row.id)) {
@@ -51,11 +53,29 @@ std::string UnsafeNameText(const PlayerRow& row, const ActionShape& shape) {
     return text;
 }
 
+std::string TempBanTimeProblem(const PlayerActionOptions& options) {
+    return ConsoleValueProblem(kTempBanTimeField, options.tempBanTime, ValueKind::Number);
+}
+
+std::string ReasonProblem(const PlayerActionOptions& options) {
+    return options.noReason ? std::string()
+                            : ConsoleValueProblem(kReasonField, options.reason, ValueKind::Text);
+}
+
+// Why the fields the action uses cannot go into its commands; empty when they can.
+std::string ActionOptionsProblem(const ActionShape& shape, const PlayerActionOptions& options) {
+    std::string problem = shape.setsBanTime ? TempBanTimeProblem(options) : std::string();
+    if (problem.empty() && shape.carriesReason) {
+        problem = ReasonProblem(options);
+    }
+    return problem;
+}
+
 std::string BadClientNumberText(const PlayerRow& row, const ActionShape& shape) {
     std::string text =
         "The ID of this player is not a client number (digits only); sent as it is it could "
         "reach the wrong player or carry another command. Nothing was sent.";
-    if (IsSafeQuotedName(row.player)) {
+    if (!FindValueFault(row.player, ValueKind::Quoted)) {
         text += " Use \"" + std::string(shape.otherFormCaption) + "\" on the player's name instead.";
     } else {
         text += " Refresh the player table and try again.";
@@ -83,15 +103,18 @@ bool ActionUsesName(PlayerAction action) {
     return shape != nullptr && shape->byName;
 }
 
-bool IsSafeQuotedName(std::string_view name) {
-    return std::none_of(name.begin(), name.end(), [](char c) {
-        const auto code = static_cast<unsigned char>(c);
-        return c == '"' || c == ';' || code < 0x20 || code == 0x7F;
-    });
+bool IsClientNumber(std::string_view id) {
+    return !id.empty() && !FindValueFault(id, ValueKind::Number);
 }
 
-bool IsClientNumber(std::string_view id) {
-    return !id.empty() && std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; });
+std::vector<std::string> PlayerOptionsProblems(const PlayerActionOptions& options) {
+    std::vector<std::string> problems;
+    for (std::string problem : {TempBanTimeProblem(options), ReasonProblem(options)}) {
+        if (!problem.empty()) {
+            problems.push_back(std::move(problem));
+        }
+    }
+    return problems;
 }
 
 std::vector<std::string> PlayerActionCommands(PlayerAction action, const PlayerRow& row,
@@ -122,9 +145,9 @@ std::vector<std::string> RunPlayerAction(PlayerAction action, const PlayerRow* r
     }
     const PlayerRow noRow;
     const PlayerRow& target = row != nullptr ? *row : noRow;
-    // A player picks his own name: a quote, semicolon or line break in it would let him inject
-    // console commands through a by-name action, so none of its commands goes out.
-    if (shape != nullptr && shape->byName && !IsSafeQuotedName(target.player)) {
+    // A player picks his own name: a quote or line break in it would let him inject console
+    // commands through a by-name action, so none of its commands goes out.
+    if (shape != nullptr && shape->byName && FindValueFault(target.player, ValueKind::Quoted)) {
         dialogs.ShowMessage(kUnsafeNameTitle, UnsafeNameText(target, *shape), DialogIcon::Warning);
         return {};
     }
@@ -132,6 +155,11 @@ std::vector<std::string> RunPlayerAction(PlayerAction action, const PlayerRow* r
     // other text into its columns; only a plain number is sent as a client number.
     if (shape != nullptr && !shape->byName && !IsClientNumber(target.id)) {
         dialogs.ShowMessage(kBadClientNumberTitle, BadClientNumberText(target, *shape), DialogIcon::Warning);
+        return {};
+    }
+    if (const std::string problem = shape != nullptr ? ActionOptionsProblem(*shape, options) : std::string();
+        !problem.empty()) {
+        dialogs.ShowMessage(kActionValueTitle, problem + " Nothing was sent.", DialogIcon::Warning);
         return {};
     }
     std::vector<std::string> commands = PlayerActionCommands(action, target, options);

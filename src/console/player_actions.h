@@ -25,10 +25,13 @@ enum class PlayerAction {
 
 inline constexpr const char* kUnsafeNameTitle = "Unsafe player name.";
 inline constexpr const char* kBadClientNumberTitle = "Invalid client number.";
+inline constexpr const char* kActionValueTitle = "Player action not sent.";
+inline constexpr const char* kTempBanTimeField = "TempBan Time";
+inline constexpr const char* kReasonField = "Reason";
 
 // The administrator's fields that shape the commands.
 struct PlayerActionOptions {
-    std::string tempBanTime = "300";  // "TempBan Time:", sent exactly as typed
+    std::string tempBanTime = "300";  // "TempBan Time:", digits only
     std::string reason;               // the reason box's text
     bool noReason = false;            // "No Reason"
 };
@@ -51,13 +54,13 @@ std::string ReasonSuffix(const PlayerActionOptions& options);
 // True for the actions that put the player's name, quoted, into a command.
 bool ActionUsesName(PlayerAction action);
 
-// True when the name can sit between double quotes without ending them or the command line:
-// no double quote, no semicolon, no control character.
-bool IsSafeQuotedName(std::string_view name);
-
 // True when the ID is a client number the server can take: one or more digits "0"-"9" and
 // nothing else (no sign, no blank, no control character).
 bool IsClientNumber(std::string_view id);
+
+// Why "TempBan Time:" and, unless "No Reason" is ticked, the reason could not go into a command,
+// one problem per field; empty when both can.
+std::vector<std::string> PlayerOptionsProblems(const PlayerActionOptions& options);
 
 // The console commands of the action for the row, in the order they are sent.
 std::vector<std::string> PlayerActionCommands(PlayerAction action, const PlayerRow& row,
@@ -65,8 +68,9 @@ std::vector<std::string> PlayerActionCommands(PlayerAction action, const PlayerR
 
 // Runs the action: sends its commands and returns them. A by-name action on a name that is not
 // safe to quote, and a by-number action on an ID that is not a client number, send nothing and
-// tell the administrator which other action to use. With no row (nothing selected) only
-// "Kick All" does anything.
+// tell the administrator which other action to use; a temporary ban time or reason that cannot
+// be sent sends nothing and names the field. With no row (nothing selected) only "Kick All" does
+// anything.
 std::vector<std::string> RunPlayerAction(PlayerAction action, const PlayerRow* row,
                                          const PlayerActionOptions& options, ConsoleBridge& console,
                                          Dialogs& dialogs);

@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "core/console_value.h"
 #include "core/file_io.h"
 #include "core/folder_listing.h"
 #include "core/text.h"
@@ -37,6 +38,13 @@ std::optional<fs::path> AskNewFile(const fs::path& folder, const NewFileQuestion
                                 "point, and do not use a device name such as CON or NUL.",
                             DialogIcon::Warning);
         return std::nullopt;
+    }
+    if (!question.consoleField.empty()) {
+        if (const std::string problem = ConsoleValueProblem(question.consoleField, name, ValueKind::Text);
+            !problem.empty()) {
+            dialogs.ShowMessage(question.title, problem, DialogIcon::Warning);
+            return std::nullopt;
+        }
     }
     const fs::path file = folder / PathFromAnsi(fileName);
     std::error_code error;

@@ -18,10 +18,14 @@ struct NewFileQuestion {
     std::string prompt;     // of the input box
     std::string extension;  // appended to the name typed: ".dspl", ".dsr"
     std::string what;       // the kind of file, for a refused name: "map list", "game-mode file"
+    // When the name (without the extension) goes unquoted into a console line, the caption of
+    // the field it shows in there; empty when it never reaches the console.
+    std::string consoleField;
 };
 
 // Asks for a name (blanks around it dropped). An empty answer or Cancel gives nullopt; so does a
-// name that cannot be a file name on either system, after saying so, and an existing file the
+// name that cannot be a file name on either system or, with a console field, could not be sent
+// in a console line, after saying so, and an existing file the
 // administrator does not want replaced ("Are you sure you wana replace <name><extension>
 // file?", titled "File already existes!"). Otherwise the file to write, in `folder`.
 std::optional<std::filesystem::path> AskNewFile(const std::filesystem::path& folder,

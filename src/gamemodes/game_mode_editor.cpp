@@ -106,8 +106,8 @@ void GameModeEditor::Save(Dialogs& dialogs) {
 }
 
 bool GameModeEditor::SaveAs(Dialogs& dialogs) {
-    const std::optional<fs::path> file =
-        AskNewFile(Folder(), {kSaveAsTitle, kSaveAsPrompt, std::string(kGameModeExtension), kWhat}, dialogs);
+    const std::optional<fs::path> file = AskNewFile(
+        Folder(), {kSaveAsTitle, kSaveAsPrompt, std::string(kGameModeExtension), kWhat, {}}, dialogs);
     if (!file || !WriteEditorFile(*file, m_text + std::string(kCrLf), kSaveAsTitle, kWhat, dialogs)) {
         return false;
     }

@@ -253,10 +253,11 @@ void MapListEditor::Save(Dialogs& dialogs) {
 }
 
 void MapListEditor::SaveAs(Dialogs& dialogs) {
-    const std::optional<fs::path> file = AskNewFile(
-        MapListFolder(),
-        {std::string(kSaveAsTitle), std::string(kSaveAsPrompt), std::string(kMapListExtension), "map list"},
-        dialogs);
+    const std::optional<fs::path> file =
+        AskNewFile(MapListFolder(),
+                   {std::string(kSaveAsTitle), std::string(kSaveAsPrompt), std::string(kMapListExtension),
+                    "map list", kMapListField},
+                   dialogs);
     if (file && WriteLines(*file, std::string(kSaveAsTitle), dialogs)) {
         RefreshMapListFiles();
     }

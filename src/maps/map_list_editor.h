@@ -14,6 +14,9 @@ namespace zembrock {
 
 class Dialogs;
 
+// The caption of the map-list chooser: its selected name goes to the server as the rotation.
+inline constexpr const char* kMapListField = "Selected map list";
+
 // The "Map List Editor:" panel as state: the map-list files of players2 with the current one,
 // the lines of that file, the "All Maps", "Game Type" and "Priority" choosers, and the
 // operations the panel's controls run. Only Save and Save As write the line list to disk; the

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/console_value.h"
 #include "core/ini_file.h"
 #include "core/text.h"
 #include "platform/dialogs.h"
@@ -183,16 +184,24 @@ void MessageProfiles::CopyCurrentRowToEditor() {
     }
 }
 
-bool MessageProfiles::EditorFitsProfileFile(Dialogs& dialogs) const {
-    if (MessageRowFitsProfileFile({m_editMessage, m_editDelay})) {
-        return true;
+std::string MessageProfiles::EditMessageProblem() const {
+    return ConsoleValueProblem(kEditMessageField, m_editMessage, ValueKind::Text);
+}
+
+bool MessageProfiles::EditorRowAccepted(Dialogs& dialogs) const {
+    if (!MessageRowFitsProfileFile({m_editMessage, m_editDelay})) {
+        dialogs.ShowMessage(kMessageRowRefusedTitle, kMessageRowRefusedText, DialogIcon::Warning);
+        return false;
     }
-    dialogs.ShowMessage(kMessageRowRefusedTitle, kMessageRowRefusedText, DialogIcon::Warning);
-    return false;
+    if (const std::string problem = EditMessageProblem(); !problem.empty()) {
+        dialogs.ShowMessage(kMessageRowRefusedTitle, problem, DialogIcon::Warning);
+        return false;
+    }
+    return true;
 }
 
 bool MessageProfiles::AddNew(Dialogs& dialogs) {
-    if (m_locked || !EditorFilled() || !EditorFitsProfileFile(dialogs)) {
+    if (m_locked || !EditorFilled() || !EditorRowAccepted(dialogs)) {
         return false;
     }
     m_rows.push_back({m_editMessage, m_editDelay});
@@ -202,7 +211,7 @@ bool MessageProfiles::AddNew(Dialogs& dialogs) {
 
 bool MessageProfiles::UpdateSelected(Dialogs& dialogs) {
     const std::optional<std::size_t> row = CurrentRow();
-    if (m_locked || !EditorFilled() || !row || !EditorFitsProfileFile(dialogs)) {
+    if (m_locked || !EditorFilled() || !row || !EditorRowAccepted(dialogs)) {
         return false;
     }
     m_rows[*row] = {m_editMessage, m_editDelay};

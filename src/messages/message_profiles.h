@@ -30,6 +30,7 @@ inline constexpr const char* kMessageProfileExistsText = "Profile already exist!
 inline constexpr const char* kMessageProfileBadNameText =
     "A profile name can not be blank or contain \"]\" or a line break. Please try another name.";
 inline constexpr const char* kMessageRowRefusedTitle = "Invalid message.";
+inline constexpr const char* kEditMessageField = "Edit message";
 inline constexpr const char* kMessageRowRefusedText =
     "A message and its delay can not contain \"|\" or a line break: the profile file keeps each "
     "message on one line as message|delay, and the text after a \"|\" would come back as the delay. "
@@ -114,13 +115,17 @@ public:
     void SetEditDelay(std::string text);
     const std::string& EditMessage() const { return m_editMessage; }
     const std::string& EditDelay() const { return m_editDelay; }
+    // Why the message field's text could not follow "say " to the server (a double quote, a
+    // semicolon, a line break); empty when it can.
+    std::string EditMessageProblem() const;
     // Colour button: inserts the code into the message field; returns the caret after it.
     std::size_t InsertColour(char digit, std::size_t caret);
     // Double-click on a row: copies the current row into the editor fields.
     void CopyCurrentRowToEditor();
 
     // The list commands; each does nothing while locked. "Add new" and "Update selected" refuse
-    // editor fields that would not survive the profile file, and say so; true when a row changed.
+    // editor fields that would not survive the profile file or a message that could not be sent,
+    // and say so; true when a row changed.
     bool AddNew(Dialogs& dialogs);
     bool UpdateSelected(Dialogs& dialogs);
     void RemoveSelected();
@@ -145,8 +150,9 @@ public:
 private:
     void Load(const std::string& name);
     bool EditorFilled() const { return !m_editMessage.empty() && !m_editDelay.empty(); }
-    // False, after telling the administrator, when the editor's row would not survive the file.
-    bool EditorFitsProfileFile(Dialogs& dialogs) const;
+    // False, after telling the administrator, when the editor's row would not survive the file
+    // or its message could not be sent.
+    bool EditorRowAccepted(Dialogs& dialogs) const;
 
     std::filesystem::path m_profileFile;
     Chooser m_profiles;

@@ -2,6 +2,7 @@
 
 #include "console/console_bridge.h"
 #include "core/colour.h"
+#include "core/console_value.h"
 #include "core/event_log.h"
 #include "messages/message_profiles.h"
 #include "platform/dialogs.h"
@@ -9,6 +10,13 @@
 #include "server/server_session.h"
 
 namespace zembrock {
+namespace {
+
+bool MessageSendable(const MessageRow& row) {
+    return !FindValueFault(row.message, ValueKind::Text);
+}
+
+}  // namespace
 
 MessageRotation::MessageRotation(MessageProfiles& profiles, RotationPorts ports)
     : m_profiles(profiles), m_ports(ports) {}
@@ -22,7 +30,7 @@ std::optional<std::int16_t> MessageRotation::NextUsableRow(std::int16_t from) co
     const std::size_t start = from >= 1 ? static_cast<std::size_t>(from - 1) % count : 0;
     for (std::size_t step = 0; step < count; ++step) {
         const std::size_t index = (start + step) % count;
-        if (UsableDelay(rows[index].delay)) {
+        if (UsableDelay(rows[index].delay) && MessageSendable(rows[index])) {
             return static_cast<std::int16_t>(index + 1);
         }
     }
@@ -39,10 +47,18 @@ void MessageRotation::StartRotation() {
     if (m_running || !m_ports.session.captured || m_profiles.Rows().empty()) {
         return;
     }
+    const std::vector<MessageRow>& rows = m_profiles.Rows();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::string problem =
+            ConsoleValueProblem("Message " + std::to_string(i + 1), rows[i].message, ValueKind::Text);
+        if (!problem.empty()) {
+            m_ports.log.LogSystemMessage("Not sent to the server: " + problem, kLogFailure);
+        }
+    }
     const std::optional<std::int16_t> first = NextUsableRow(1);
     if (!first) {
         // Not waited for: the capture starts the rotation too, and the watchdog must go on.
-        m_ports.dialogs.Notify(kRotationTitle, kNoUsableDelayText, DialogIcon::Information);
+        m_ports.dialogs.Notify(kRotationTitle, kNoUsableRowText, DialogIcon::Information);
         return;
     }
     m_currentRow = *first;

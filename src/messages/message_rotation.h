@@ -18,8 +18,9 @@ inline constexpr const char* kCountdownInitialText = "00";
 inline constexpr const char* kRotationStartedText = "Messages rotate started with profile: ";
 inline constexpr const char* kRotationStoppedText = "Messages rotate stoped.";
 inline constexpr const char* kRotationTitle = "Massages";
-inline constexpr const char* kNoUsableDelayText =
-    "No message has a usable delay. Give at least one message a delay of 1 to 9999 seconds.";
+inline constexpr const char* kNoUsableRowText =
+    "No message can be sent. Give at least one message a delay of 1 to 9999 seconds, and no double quote, "
+    "semicolon or line break.";
 
 // What the rotation shows on the page: the progress bar and the countdown label.
 struct RotationDisplay {
@@ -42,8 +43,10 @@ struct RotationPorts {
 // "say <message>" and the next row becomes current, endlessly.
 //
 // A row whose delay is not a whole number from 1 to 9999 (a stored row without "|", a pasted
-// text, a 0) could never come due; such rows are skipped, and when no row is usable the start
-// is refused with a message instead of running a rotation that never sends anything.
+// text, a 0) could never come due, and a message with a double quote, semicolon or line break
+// (a hand-edited profile) would run commands of its own after "say"; such rows are skipped, the
+// messages logged as failures at the start, and when no row is usable the start is refused with
+// a message instead of running a rotation that never sends anything.
 class MessageRotation {
 public:
     MessageRotation(MessageProfiles& profiles, RotationPorts ports);

@@ -4,12 +4,15 @@
 #include <limits>
 #include <system_error>
 
+#include "console/player_actions.h"
+#include "core/console_value.h"
 #include "core/folder_listing.h"
 #include "core/program_folder.h"
 #include "core/pumped_wait.h"
 #include "core/text.h"
 #include "platform/file_names.h"
 #include "profiles/game_settings.h"
+#include "server/server_settings_lines.h"
 
 namespace zembrock {
 namespace {
@@ -126,7 +129,13 @@ void Profiles::LoadProfile() {
     fields.rconPassword = read(kServer, "RCONPassword", "");
     fields.privatePassword = read(kServer, "PrivatePassword", "lumbert");
     fields.maxPing = read(kServer, "MaxPing", "700");
-    fields.configFiles.SelectText(profile.Read(kServer, "ServerConfigFile", fields.configFiles.Text()));
+    const std::string configFile = profile.Read(kServer, "ServerConfigFile", fields.configFiles.Text());
+    if (const std::string problem = ConfigFileProblem(configFile); problem.empty()) {
+        fields.configFiles.SelectText(configFile);
+    } else {
+        m_models.log.LogSystemMessage("The profile's configuration file is not chosen: " + problem,
+                                      kLogFailure);
+    }
     m_models.mapLists.SelectMapList(
         profile.Read(kServer, "LastSelectedMapList", m_models.mapLists.SelectedFileName()));
     fields.voiceChat = read(kServer, "VoiceChat", "0");
@@ -159,6 +168,16 @@ void Profiles::LoadProfile() {
         }
     }
     LoadSupervision(profile);
+    // A hand-edited profile may hold what no field lets through; it is said now, not only when
+    // the server is started or the value is sent.
+    std::vector<std::string> problems = ServerFieldProblems(fields, m_models.mapLists.RotationName());
+    if (std::string problem = ConsoleValueProblem(kTempBanTimeField, fields.tempBanTime, ValueKind::Number);
+        !problem.empty()) {
+        problems.push_back(std::move(problem));
+    }
+    for (const std::string& problem : problems) {
+        m_models.log.LogSystemMessage("Profile value cannot be sent to the server: " + problem, kLogFailure);
+    }
     m_models.log.LogSystemMessage("Finish loading profile.", kLogProfile);
     bool logSystem = m_models.log.FileLogging();
     LoadCheck(read(kProgram, "logsystem", "0"), logSystem);

@@ -10,8 +10,10 @@
 
 #include "core/program_folder.h"
 #include "core/pumped_wait.h"
+#include "core/text.h"
 #include "profiles/game_settings.h"
 #include "server/processor_affinity.h"
+#include "server/server_settings_lines.h"
 
 namespace zembrock {
 namespace {
@@ -44,13 +46,22 @@ void ServerSupervisor::Changed() {
 }
 
 std::string ServerSupervisor::ServerArguments() const {
-    const ProfileFields& fields = m_models.fields;
-    const std::int64_t visibility =
-        fields.serverVisibility.selected ? static_cast<std::int64_t>(*fields.serverVisibility.selected) : -1;
-    return " +set dedicated " + std::to_string(visibility + 1) + " +set net_queryPort " + fields.gamePort +
-           " +set net_port " + fields.serverPort + " +set net_authPort " + fields.authenticationPort +
-           " +set net_masterServerPort " + fields.masterPort + " +set sv_config \"" +
-           fields.configFiles.Text() + "\"";
+    return ServerArgumentsFor(m_models.fields);
+}
+
+bool ServerSupervisor::RefuseUnsafeArguments() {
+    const std::vector<std::string> problems = ServerArgumentProblems(m_models.fields);
+    if (problems.empty()) {
+        return false;
+    }
+    // A value that would end its argument early could hand the server commands nobody chose.
+    std::string notice = "The server was not started:";
+    for (const std::string& problem : problems) {
+        m_models.log.LogSystemMessage("Server not started: " + problem, kLogFailure);
+        notice += std::string(kCrLf) + problem;
+    }
+    m_ports.dialogs.Notify(m_windowCaption, notice, DialogIcon::Critical);
+    return true;
 }
 
 void ServerSupervisor::StartStopAction() {
@@ -197,6 +208,9 @@ void ServerSupervisor::Start() {
     if (const std::string blocker = m_ports.processes.LaunchBlocker(); !blocker.empty()) {
         m_models.log.LogSystemMessage(blocker, kLogFailure);
         m_ports.dialogs.Notify(m_windowCaption, blocker, DialogIcon::Critical);
+        return;
+    }
+    if (RefuseUnsafeArguments()) {
         return;
     }
     m_models.display.startStopCaption = kStopServerCaption;
@@ -509,24 +523,24 @@ bool ServerSupervisor::PushServerSettings() {
     if (session.inputLine == 0) {
         return true;
     }
-    const ProfileFields& fields = m_models.fields;
+    // A value that cannot be sent stays out and the server keeps its own setting; the others
+    // and the rotation still go, as the server is already running.
+    std::vector<std::string> settings;
+    const std::uint32_t stops = m_stopCount;
+    for (SettingLine& setting : ServerSettingLines(m_models.fields, m_models.mapLists.RotationName())) {
+        if (setting.problem.empty()) {
+            settings.push_back(std::move(setting.line));
+        } else {
+            m_models.log.LogSystemMessage(
+                "Not sent to the server: " + setting.problem + " Then restart the server to send it.",
+                kLogFailure);
+        }
+    }
+    // Logging lets events run: a stop served there leaves the push undone.
+    if (StoppedSince(stops)) {
+        return false;
+    }
     ConsoleBridge& console = m_models.console;
-    const std::vector<std::string> settings = {
-        "set sv_hostname \"" + fields.hostName + "\"",
-        "set rcon_password \"" + fields.rconPassword + "\"",
-        "set sv_privateClients " + fields.privateClients,
-        "set sv_maxclients " + fields.maxClients,
-        "set sv_privatePassword " + fields.privatePassword,
-        "set sv_maxPing \"" + fields.maxPing + "\"",
-        "set sv_voice " + fields.voiceChat,
-        "set g_allowVote " + fields.voting,
-        "set g_deadChat " + fields.deadChat,
-        "set g_inactivity " + fields.inactivity,
-        "set sv_kickBanTime " + fields.kickTime,
-        "set sv_floodProtect 1",
-        // With no map list selected the rotation name is empty; the command goes out all the same.
-        "set sv_maprotation " + m_models.mapLists.RotationName(),
-    };
     return console.SendConsoleCommands(settings) && console.ClearOutput() &&
            console.SendConsoleCommand("start_map_rotate");
 }

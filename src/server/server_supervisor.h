@@ -116,7 +116,8 @@ public:
     // True when a window of the console's process with the console's title answers a probe.
     bool ServerResponds();
     // The settings of the server fields and the map rotation, typed into the captured console;
-    // false when the console stopped taking them (the rest is not sent).
+    // false when the console stopped taking them (the rest is not sent). A value that cannot be
+    // sent safely is left out and logged as a failure that names its field.
     bool PushServerSettings();
     // "Hide" and "Show": the console window. False when there is none or it did not answer.
     bool ShowConsole(bool visible);
@@ -147,6 +148,9 @@ private:
     // True when a stop or the program's close came since the stop count read stopCount (events
     // run inside waits and logging).
     bool StoppedSince(std::uint32_t stopCount) const;
+    // True, after logging each value and telling the administrator, when a value of the current
+    // fields cannot be passed safely on the server's command line: the server is not started.
+    bool RefuseUnsafeArguments();
     // Start() as a restart runs it: a failure is reported, not thrown.
     void StartReportingErrors();
     // A crash or hang was found: the server is restarted unless the crash-loop guard says no.

@@ -11,6 +11,7 @@
 #include "console/console_bridge.h"
 #include "console/player_actions.h"
 #include "console/status_parser.h"
+#include "core/console_value.h"
 #include "fuzz_check.h"
 #include "support/fake_clock.h"
 #include "support/fake_dialogs.h"
@@ -72,7 +73,9 @@ void CheckActions(const PlayerRow& row, const zembrock::PlayerActionOptions& opt
         }
         FUZZ_CHECK(typed == sent);
 
-        const bool refusedName = zembrock::ActionUsesName(action) && !zembrock::IsSafeQuotedName(row.player);
+        const bool refusedName =
+            zembrock::ActionUsesName(action) &&
+            zembrock::FindValueFault(row.player, zembrock::ValueKind::Quoted).has_value();
         const bool refusedNumber = action != PlayerAction::KickAll && !zembrock::ActionUsesName(action) &&
                                    !zembrock::IsClientNumber(row.id);
         if (refusedName || refusedNumber) {
@@ -87,7 +90,7 @@ void CheckActions(const PlayerRow& row, const zembrock::PlayerActionOptions& opt
             const std::string quoted = "\"" + row.player + "\"";
             FUZZ_CHECK(command.find(quoted) != std::string::npos);
             FUZZ_CHECK(row.player.find('"') == std::string::npos);
-            FUZZ_CHECK(row.player.find_first_of("\r\n;") == std::string::npos);
+            FUZZ_CHECK(row.player.find_first_of("\r\n") == std::string::npos);
         } else if (action != PlayerAction::KickAll) {
             FUZZ_CHECK(
                 std::all_of(row.id.begin(), row.id.end(), [](char c) { return c >= '0' && c <= '9'; }));

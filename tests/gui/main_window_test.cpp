@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -36,6 +37,7 @@
 #include "core/ini_file.h"
 #include "core/program_folder.h"
 #include "core/window_title.h"
+#include "server/server_settings_lines.h"
 #include "support/fake_clock.h"
 #include "support/fake_desktop.h"
 #include "support/fake_dialogs.h"
@@ -437,6 +439,34 @@ TEST_F(StartupPageTest, EveryChooserShowsItsLongestEntryWholeAtTheWindowsSize) {
         EXPECT_TRUE(checked.contains(QLatin1String(name))) << name;
     }
     EXPECT_GE(Find<QComboBox>("Combo4")->findText(QStringLiteral("One In The Chamber")), 0);
+}
+
+TEST_F(StartupPageTest, AValueThatCouldNotReachTheServerShowsAsTypedAndAnUnsafeConfigFileIsRefused) {
+    test::WriteFile(m_folder.Path() / "players2" / "x +set net_port 666.cfg", "");
+    Start();
+    auto* problem = Find<QLabel>("lblServerOptionsProblem");
+    EXPECT_TRUE(problem->text().isEmpty());
+
+    auto* host = Find<QLineEdit>("txtHostname");
+    QTest::keyClicks(host, QStringLiteral("\" ; quit"));
+    EXPECT_TRUE(problem->text().startsWith(QStringLiteral("\"Server Name\" holds a double quote")))
+        << problem->text().toStdString();
+    host->clear();
+    EXPECT_TRUE(problem->text().isEmpty());
+
+    // Listed, but not taken when chosen.
+    auto* config = Find<QComboBox>("cmbConfigFile");
+    const int unsafe = config->findText(QStringLiteral("x +set net_port 666.cfg"));
+    ASSERT_GE(unsafe, 0);
+    const QString before = config->currentText();
+    config->setCurrentIndex(unsafe);
+    emit config->activated(unsafe);
+    EXPECT_EQ(config->currentText(), before);
+    EXPECT_EQ(m_app->Fields().configFiles.Text(), before.toStdString());
+    ASSERT_EQ(m_dialogs->messages.size(), 1U);
+    EXPECT_EQ(m_dialogs->messages[0].title, kConfigFileRefusedTitle);
+    EXPECT_THAT(m_dialogs->messages[0].text, testing::StartsWith("\"Config file\" holds a plus sign"));
+    EXPECT_TRUE(problem->text().isEmpty());
 }
 
 TEST_F(StartupPageTest, SaveAsCreatesTheFileAndReloadsTheFirstProfile) {

@@ -70,6 +70,23 @@ TEST_F(PlayerAdminTest, BanByNumberLandsInTheBanListEditor) {
     EXPECT_EQ(editor.Text().substr(match->start, match->length), "Sn1per");
 }
 
+// A reason or a ban time that would end its command: sent, the rest would run as the server's
+// own command (here "quit" and "kick all").
+TEST_F(PlayerAdminTest, AReasonOrBanTimeThatWouldRunACommandSendsNothing) {
+    ASSERT_EQ(Players().size(), 4U);
+    EXPECT_TRUE(RunPlayerAction(PlayerAction::KickClient, RowOf("Lena"), {"300", "bad; quit", false},
+                                m_server->console, m_dialogs)
+                    .empty());
+    EXPECT_TRUE(RunPlayerAction(PlayerAction::TempBanClient, RowOf("Lena"), {"300;kick all", "", true},
+                                m_server->console, m_dialogs)
+                    .empty());
+    ASSERT_EQ(m_dialogs.messages.size(), 2U);
+    EXPECT_THAT(m_dialogs.messages[0].text, testing::StartsWith("\"Reason\""));
+    EXPECT_THAT(m_dialogs.messages[1].text, testing::StartsWith("\"TempBan Time\""));
+    EXPECT_TRUE(m_server->supervisor.ServerResponds());
+    EXPECT_EQ(Players().size(), 4U);
+}
+
 // A player who chose a name that would end the quoted argument and start a command of its own.
 class UnsafeNameTest : public PlayerAdminTest {
 protected:

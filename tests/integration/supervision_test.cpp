@@ -15,6 +15,7 @@
 #include <csignal>
 #endif
 
+#include "core/console_value.h"
 #include "core/pumped_wait.h"
 #include "messages/message_profiles.h"
 #include "messages/message_rotation.h"
@@ -65,6 +66,32 @@ TEST_F(SupervisionTest, CapturesTagsPushesAndMirrorsTheConsole) {
     EXPECT_THAT(m_server->console.MirrorText(), HasSubstr("\"sv_hostname\" is:\"Night Ops^7\""));
     m_server->console.Send("status");
     EXPECT_THAT(m_server->console.MirrorText(), HasSubstr("]status"));
+}
+
+// A host name that closes its quotes and runs "quit": sent, it would end the server. It stays
+// out, the server runs on with its own host name, and the rest of the push still arrives.
+TEST_F(SupervisionTest, AValueThatWouldEndItsCommandNeverRunsACommandOfItsOwn) {
+    m_server->fields.hostName = "Evil\" ; quit ; echo \"x";
+    m_server->fields.maxClients = "12";
+    StartAndCapture();
+    ASSERT_TRUE(m_server->RunWatchdog([this] { return !m_server->session.publicIp.empty(); }, 5));
+    EXPECT_TRUE(
+        m_server->Logged("Not sent to the server: " +
+                         ConsoleValueProblem("Server Name", m_server->fields.hostName, ValueKind::Quoted) +
+                         " Then restart the server to send it."));
+    EXPECT_FALSE(m_server->Logged("Server has crashed or exited."));
+    EXPECT_TRUE(m_server->supervisor.ServerResponds());
+    m_server->console.Send("sv_hostname");
+    EXPECT_THAT(m_server->console.MirrorText(), HasSubstr("\"sv_hostname\" is:\"From Config^7\""));
+    m_server->console.Send("sv_maxclients");
+    EXPECT_THAT(m_server->console.MirrorText(), HasSubstr("\"sv_maxclients\" is:\"12^7\""));
+
+    // The console cuts a line where the game's does: at ";" outside quotes, never inside them.
+    m_server->console.Send("set sv_hostname \"Clan; EU\"; set sv_maxclients 4");
+    m_server->console.Send("sv_hostname");
+    EXPECT_THAT(m_server->console.MirrorText(), HasSubstr("\"sv_hostname\" is:\"Clan; EU^7\""));
+    m_server->console.Send("sv_maxclients");
+    EXPECT_THAT(m_server->console.MirrorText(), HasSubstr("\"sv_maxclients\" is:\"4^7\""));
 }
 
 TEST_F(SupervisionTest, RotationBroadcastsOnScheduleAndTheServerEchoesIt) {

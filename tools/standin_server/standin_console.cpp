@@ -67,6 +67,25 @@ std::pair<std::string, std::string> SplitArgument(std::string_view arguments) {
     return {rest.substr(0, blank), TrimLeft(std::string_view(rest).substr(blank + 1))};
 }
 
+// The commands of one input line as the game's console cuts it: at every ";" outside double
+// quotes and at every line break. A double quote has no escape; each one opens or closes.
+std::vector<std::string> SplitCommands(std::string_view line) {
+    std::vector<std::string> commands(1);
+    bool quoted = false;
+    for (const char c : line) {
+        if (c == '"') {
+            quoted = !quoted;
+        }
+        if ((c == ';' && !quoted) || c == '\n' || c == '\r') {
+            commands.emplace_back();
+            quoted = false;
+            continue;
+        }
+        commands.back() += c;
+    }
+    return commands;
+}
+
 // A value as a server variable takes it: one pair of enclosing double quotes is dropped.
 std::string Unquote(std::string_view value) {
     std::string trimmed = Trim(value);
@@ -349,6 +368,16 @@ void StandinConsole::DumpUser(const SimulatedPlayer& player) const {
 
 void StandinConsole::Execute(const std::string& line) {
     Print("]" + line);
+    for (const std::string& command : SplitCommands(line)) {
+        ExecuteCommand(command);
+        // The server is gone or frozen: nothing after the command that asked for it runs.
+        if (m_request != ConsoleRequest::None) {
+            return;
+        }
+    }
+}
+
+void StandinConsole::ExecuteCommand(const std::string& line) {
     const auto [word, arguments] = SplitArgument(line);
     const std::string command = Lower(word);
     const auto [target, reason] = SplitArgument(arguments);

@@ -51,7 +51,9 @@ public:
     // The start-up report: the process, the command-line variables, the configuration file, the
     // address.
     void Start(std::uint32_t processId);
-    // Executes one input line.
+    // Executes one input line: its commands one after the other, as the game's console cuts
+    // them (at ";" outside double quotes and at line breaks), up to one that ends or freezes the
+    // server.
     void Execute(const std::string& line);
     // The request of the last command, reset by reading it.
     ConsoleRequest TakeRequest();
@@ -63,6 +65,7 @@ public:
 
 private:
     void Print(const std::string& line) const;
+    void ExecuteCommand(const std::string& line);
     void ExecConfig(const std::string& fileName);
     std::string NetworkInterface() const;
     void LoadMap(const std::string& map, const std::string& mode);

@@ -44,6 +44,27 @@ TEST_F(ConsoleBridgeTest, SendTypesTheLineKeepsHistoryAndShowsTheAnswer) {
     EXPECT_EQ(m_windows.messages.back().op, FakeWindowSystem::Op::ReadText);  // nothing sent
 }
 
+// The administrator's own ";" and quotes are his commands; a line break or NUL, which he cannot
+// see, would run what follows as a line of its own.
+TEST_F(ConsoleBridgeTest, ACommandWithALineBreakOrControlCharacterIsNeitherSentNorKept) {
+    EXPECT_EQ(m_bridge.Send("say \"hi\"; status"), "");
+    EXPECT_EQ(m_history, std::vector<std::string>{"say \"hi\"; status"});
+    const std::size_t before = m_windows.messages.size();
+
+    for (const std::string& command : {std::string("status\nquit"), std::string("status\0quit", 11)}) {
+        EXPECT_THAT(m_bridge.Send(command), testing::StartsWith("\"Command\" holds a line break")) << command;
+    }
+    EXPECT_EQ(m_history.size(), 1U);
+    EXPECT_EQ(m_windows.messages.size(), before);
+}
+
+TEST_F(ConsoleBridgeTest, ALineThatWouldSplitIsNeverTypedWhoeverBuiltIt) {
+    EXPECT_FALSE(m_bridge.SendConsoleCommand("say hi\r\nquit"));
+    EXPECT_FALSE(m_bridge.SendConsoleCommands({"status", std::string("say a\0quit", 11), "status"}));
+    EXPECT_EQ(m_windows.messages.size(), 2U);  // the first "status": its text and its Enter
+    EXPECT_EQ(m_windows.messages[0].text, "status");
+}
+
 TEST_F(ConsoleBridgeTest, HistoryKeepsTheLastTenDuplicatesIncluded) {
     for (int i = 1; i <= 11; ++i) {
         m_bridge.Send("say " + std::to_string(i));

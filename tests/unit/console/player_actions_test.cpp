@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/console_value.h"
 #include "support/console_fixture.h"
 #include "support/fake_clock.h"
 #include "support/fake_dialogs.h"
@@ -120,7 +121,7 @@ class UnsafeNameTest : public RunPlayerActionTest, public testing::WithParamInte
 
 TEST_P(UnsafeNameTest, ByNameActionsAreRefusedAndByNumberStillWorks) {
     const PlayerRow row = Selected("7", GetParam().player);
-    EXPECT_FALSE(IsSafeQuotedName(row.player));
+    EXPECT_TRUE(FindValueFault(row.player, ValueKind::Quoted).has_value());
     for (const PlayerAction action :
          {PlayerAction::Kick, PlayerAction::Ban, PlayerAction::TempBan, PlayerAction::DumpUser}) {
         EXPECT_TRUE(RunPlayerAction(action, &row, {"300", "x", false}, m_bridge, m_dialogs).empty());
@@ -137,8 +138,7 @@ TEST_P(UnsafeNameTest, ByNameActionsAreRefusedAndByNumberStillWorks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, UnsafeNameTest,
-                         testing::Values(UnsafeCase{"Quote", "a\";quit"}, UnsafeCase{"Semicolon", "x;rcon"},
-                                         UnsafeCase{"LineBreak", "x\nquit"},
+                         testing::Values(UnsafeCase{"Quote", "a\";quit"}, UnsafeCase{"LineBreak", "x\nquit"},
                                          UnsafeCase{"CarriageReturn", "x\r"}, UnsafeCase{"Escape", "\x1b[2J"},
                                          UnsafeCase{"Delete", "x\x7f"}),
                          [](const testing::TestParamInfo<UnsafeCase>& row) {
@@ -203,10 +203,59 @@ TEST_F(RunPlayerActionTest, AnUnsafeNameWithABadIdSuggestsNoByNumberAction) {
     }
 }
 
-TEST(SafeNameTest, ColourCodesBracketsAndHighCharactersAreSafe) {
-    for (const char* name : {"^1RedBaron^7", "a)b(c)", "[TAG]x", "J\xF6rg", "", "all"}) {
-        EXPECT_TRUE(IsSafeQuotedName(name)) << name;
+// Between its quotes a semicolon is part of the name to the console, not the end of the command.
+TEST(SafeNameTest, ColourCodesBracketsSemicolonsAndHighCharactersAreSafe) {
+    for (const char* name : {"^1RedBaron^7", "a)b(c)", "[TAG]x", "J\xF6rg", "", "all", "x;rcon"}) {
+        EXPECT_FALSE(FindValueFault(name, ValueKind::Quoted).has_value()) << name;
+        EXPECT_EQ(PlayerActionCommands(PlayerAction::Ban, Selected("1", name), {}),
+                  Commands{std::string("ban \"") + name + "\""});
     }
+}
+
+// What the administrator typed beside the table goes into the commands too: a ban time or a
+// reason that would end its command early sends nothing and names the field.
+struct UnsafeOptionCase {
+    const char* name;
+    PlayerActionOptions options;
+    const char* fieldName;
+};
+
+class UnsafeOptionTest : public RunPlayerActionTest, public testing::WithParamInterface<UnsafeOptionCase> {};
+
+TEST_P(UnsafeOptionTest, ActionsThatUseTheFieldSendNothingAndSayWhich) {
+    const UnsafeOptionCase& row = GetParam();
+    const PlayerRow player = Selected("4", "Lena");
+    for (const PlayerAction action :
+         {PlayerAction::Kick, PlayerAction::KickClient, PlayerAction::TempBan, PlayerAction::TempBanClient}) {
+        EXPECT_TRUE(RunPlayerAction(action, &player, row.options, m_bridge, m_dialogs).empty());
+    }
+    EXPECT_TRUE(m_typed.empty());
+    ASSERT_EQ(m_dialogs.messages.size(), 4U);
+    EXPECT_EQ(m_dialogs.messages[0].title, kActionValueTitle);
+    EXPECT_THAT(m_dialogs.messages[0].text, testing::StartsWith(std::string("\"") + row.fieldName + "\""));
+    EXPECT_THAT(PlayerOptionsProblems(row.options),
+                testing::ElementsAre(testing::StartsWith(std::string("\"") + row.fieldName + "\"")));
+
+    // The permanent bans use neither field.
+    EXPECT_EQ(RunPlayerAction(PlayerAction::BanClient, &player, row.options, m_bridge, m_dialogs),
+              Commands{"banclient 4"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, UnsafeOptionTest,
+    testing::Values(UnsafeOptionCase{"TimeFromAHandEditedProfile", {"300;say x", "", true}, "TempBan Time"},
+                    UnsafeOptionCase{"TimeWithABlank", {"30 0", "", true}, "TempBan Time"},
+                    UnsafeOptionCase{"ReasonEndingTheCommand", {"300", "bad\"; quit", false}, "Reason"},
+                    UnsafeOptionCase{"ReasonWithASemicolon", {"300", "bad; quit", false}, "Reason"},
+                    UnsafeOptionCase{"ReasonWithALineBreak", {"300", "bad\nquit", false}, "Reason"}),
+    [](const testing::TestParamInfo<UnsafeOptionCase>& row) { return std::string(row.param.name); });
+
+TEST_F(RunPlayerActionTest, AReasonLeftOutByNoReasonIsNotChecked) {
+    const PlayerRow player = Selected("4", "Lena");
+    const PlayerActionOptions options{"300", "bad\"; quit", true};
+    EXPECT_TRUE(PlayerOptionsProblems(options).empty());
+    EXPECT_EQ(RunPlayerAction(PlayerAction::KickClient, &player, options, m_bridge, m_dialogs),
+              (Commands{"sv_kickBanTime 300", "kickclient 4"}));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "maps/map_list_editor.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -408,6 +409,17 @@ TEST_P(InvalidNameTest, IsRefusedBeforeAnythingIsWritten) {
 INSTANTIATE_TEST_SUITE_P(Names, InvalidNameTest,
                          testing::Values("../escape", "sub/inner", "sub\\inner", "CON", "what?", "a:b",
                                          "tab\there"));
+
+// The name goes to the server as the rotation, unquoted: a ";" or a double quote there would run
+// the rest as a command of its own.
+TEST_F(MapListEditorTest, SaveAsRefusesANameTheServerCouldNotTakeAsTheRotation) {
+    m_dialogs.textAnswer = "night;quit";
+    m_editor.SaveAs(m_dialogs);
+    ASSERT_EQ(m_dialogs.messages.size(), 1U);
+    EXPECT_EQ(m_dialogs.messages[0].title, "Creating new map rotation");
+    EXPECT_THAT(m_dialogs.messages[0].text, testing::StartsWith("\"Selected map list\" holds a semicolon"));
+    EXPECT_EQ(ListFiles(m_folder / "players2", ".dspl").size(), 3U);
+}
 
 TEST_F(MapListEditorTest, SaveAsIntoAMissingPlayers2FolderIsReported) {
     fs::remove_all(m_folder / "players2");

@@ -316,6 +316,29 @@ INSTANTIATE_TEST_SUITE_P(Rows, UnstorableRowTest,
                                          UnstorableRowCase{"LineBreakInDelay", {"a", "5\r\n"}}),
                          [](const auto& caseInfo) { return caseInfo.param.name; });
 
+// Sent after "say ", a double quote or a semicolon would end the message and run the rest as
+// commands of their own.
+TEST_F(MessageProfilesTest, AMessageThatCouldNotBeSentIsRefusedAndTheFieldNamed) {
+    Add("kept", "5");
+    m_profiles.SetSelection({0});
+    for (const char* message : {"Visit us; quit", "Say \"hi\""}) {
+        m_profiles.SetEditMessage(message);
+        m_profiles.SetEditDelay("5");
+        EXPECT_THAT(m_profiles.EditMessageProblem(), testing::StartsWith("\"Edit message\"")) << message;
+        EXPECT_FALSE(m_profiles.AddNew(m_dialogs));
+        EXPECT_FALSE(m_profiles.UpdateSelected(m_dialogs));
+    }
+    EXPECT_THAT(m_profiles.Rows(), ElementsAre(MessageRow{"kept", "5"}));
+    ASSERT_EQ(m_dialogs.messages.size(), 4U);
+    EXPECT_EQ(m_dialogs.messages[0].title, kMessageRowRefusedTitle);
+    EXPECT_THAT(m_dialogs.messages[0].text, testing::HasSubstr("semicolon"));
+    EXPECT_THAT(m_dialogs.messages[2].text, testing::HasSubstr("double quote"));
+
+    m_profiles.SetEditMessage("^1Welcome, [EU] 100%!");
+    EXPECT_EQ(m_profiles.EditMessageProblem(), "");
+    EXPECT_TRUE(m_profiles.AddNew(m_dialogs));
+}
+
 TEST_F(MessageProfilesTest, RowsThatFitTheFileComeBackUnchanged) {
     // Everything but "|" and line breaks survives, colour codes and 8-bit letters included.
     const std::vector<MessageRow> rows = {{"^1Welcome ^7to \xC9t\xE9 [EU] = 100% ;)", "30"}, {"x", "9999"}};

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/console_bridge.h"
+#include "core/colour.h"
 #include "core/event_log.h"
 #include "messages/message_profiles.h"
 #include "server/server_session.h"
@@ -126,7 +127,33 @@ TEST_F(MessageRotationTest, StartIsRefusedWithAMessageWhenNoRowIsUsable) {
     EXPECT_FALSE(m_profiles.Locked());
     EXPECT_TRUE(m_log.Entries().empty());
     ASSERT_EQ(m_dialogs.notices.size(), 1U);
-    EXPECT_EQ(m_dialogs.notices[0].text, kNoUsableDelayText);
+    EXPECT_EQ(m_dialogs.notices[0].text, kNoUsableRowText);
+}
+
+// A hand-edited profile can hold what the editor refuses: such a message would run commands of
+// its own after "say".
+TEST_F(MessageRotationTest, AStoredMessageThatWouldRunCommandsIsSkippedAndLogged) {
+    test::WriteFile(m_folder / kMessageProfileFileName, "[P]\r\n1=Hi; quit|2\r\n2=Welcome|3\r\n3=a\"b|1\r\n");
+    m_profiles.StartUp();
+    ASSERT_EQ(m_profiles.Rows().size(), 3U);
+    m_rotation.StartRotation();
+    EXPECT_EQ(m_rotation.CurrentRow(), 2);
+    EXPECT_THAT(Run(6), ElementsAre(Pair(3, "say Welcome"), Pair(6, "say Welcome")));
+
+    ASSERT_GE(m_log.Entries().size(), 2U);
+    EXPECT_THAT(m_log.Entries()[0].text,
+                testing::StartsWith("Not sent to the server: \"Message 1\" holds a semicolon"));
+    EXPECT_THAT(m_log.Entries()[1].text,
+                testing::StartsWith("Not sent to the server: \"Message 3\" holds a double quote"));
+    EXPECT_EQ(m_log.Entries()[0].colour, kLogFailure);
+
+    m_rotation.StopRotation();
+    test::WriteFile(m_folder / kMessageProfileFileName, "[P]\r\n1=Hi; quit|2\r\n");
+    m_profiles.StartUp();
+    m_rotation.StartRotation();
+    EXPECT_FALSE(m_rotation.Running());
+    ASSERT_EQ(m_dialogs.notices.size(), 1U);
+    EXPECT_EQ(m_dialogs.notices[0].text, kNoUsableRowText);
 }
 
 TEST_F(MessageRotationTest, StartWithoutServerOrRowsDoesNothingSilently) {

@@ -271,6 +271,35 @@ TEST_F(ProfilesTest, AProfileWithOnlyAHostNameLoadsDefaultsElsewhere) {
     EXPECT_EQ(LastEntry().text, "Finish loading profile.");
 }
 
+// A hand-edited profile can hold what no field lets through. The load says so at once, in red,
+// naming each field; a configuration file that cannot be passed to the server is not chosen.
+TEST_F(ProfilesTest, HandEditedValuesThatCouldNotReachTheServerAreNamedAndAnUnsafeConfigIsNotChosen) {
+    WriteFile(m_rig.folder / "players2" / "x +set net_port 666.cfg", "");
+    m_rig.fields.configFiles.Fill({"server.cfg", "server_tdm.cfg", "x +set net_port 666.cfg"});
+    m_rig.fields.configFiles.SelectIndex(1);
+    WriteProfile("hand",
+                 "[server]\r\nKickTime=300;say x\r\nHostName=Evil\" ; quit ; echo \"x\r\n"
+                 "ServerConfigFile=x +set net_port 666.cfg\r\n[console]\r\nTempBanTime=300;say x\r\n");
+
+    m_rig.profiles.RefreshProfileList();
+
+    EXPECT_EQ(m_rig.fields.kickTime, "300;say x");  // shown as stored, to be mended
+    EXPECT_EQ(m_rig.fields.configFiles.Text(), "server_tdm.cfg");
+    // Each failure up to what it says of the field.
+    Texts refused;
+    for (const LogEntry& entry : m_rig.log.Entries()) {
+        if (entry.colour == kLogFailure) {
+            refused.push_back(
+                entry.text.substr(0, std::min(entry.text.find(" holds"), entry.text.find(" must"))));
+        }
+    }
+    EXPECT_EQ(refused, (Texts{"The profile's configuration file is not chosen: \"Config file\"",
+                              "Profile value cannot be sent to the server: \"Server Name\"",
+                              "Profile value cannot be sent to the server: \"Kick Time\"",
+                              "Profile value cannot be sent to the server: \"TempBan Time\""}));
+    EXPECT_EQ(LastEntry().text, "Finish loading profile.");
+}
+
 // One stored value each: how it is converted, and the field left as it was (set by `before`)
 // when it cannot be applied.
 struct ConversionCase {

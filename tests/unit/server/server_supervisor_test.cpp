@@ -3,7 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <regex>
 #include <set>
@@ -202,7 +204,7 @@ TEST_F(SupervisorTest, ThreeFailedCreationsPauseBetweenAndGiveUp) {
 }
 
 TEST_F(SupervisorTest, CaptureTagsTheConsoleAndPushesTheSettingsInOrder) {
-    m_fields.hostName = "Night \"Ops\"";
+    m_fields.hostName = "Night; Ops";  // between quotes the console takes the semicolon as text
     m_fields.consoleCores.SelectAll();
     m_supervisor.StartStopAction();
     m_supervisor.Tick();  // waiting: the console window is there at once in this fake
@@ -231,7 +233,7 @@ TEST_F(SupervisorTest, CaptureTagsTheConsoleAndPushesTheSettingsInOrder) {
 
     EXPECT_THAT(
         LinesSent(),
-        ElementsAre("set sv_hostname \"Night \"Ops\"\"", "set rcon_password \"\"", "set sv_privateClients 0",
+        ElementsAre("set sv_hostname \"Night; Ops\"", "set rcon_password \"\"", "set sv_privateClients 0",
                     "set sv_maxclients 18", "set sv_privatePassword lumbert", "set sv_maxPing \"700\"",
                     "set sv_voice 0", "set g_allowVote 1", "set g_deadChat 0", "set g_inactivity 90",
                     "set sv_kickBanTime 300", "set sv_floodProtect 1", "set sv_maprotation rotation",
@@ -246,6 +248,110 @@ TEST_F(SupervisorTest, CaptureTagsTheConsoleAndPushesTheSettingsInOrder) {
     EXPECT_EQ(std::prev(emptied)->text, "set sv_maprotation rotation");
     EXPECT_EQ(std::next(emptied, 2)->text, "start_map_rotate");
 }
+
+// A value that would end its command early and run the rest as commands of its own: its line
+// stays out, the log names the field, and everything else (the rotation too) still goes.
+struct UnsafeSettingCase {
+    const char* name;
+    std::function<void(ProfileFields&)> set;
+    const char* fieldName;
+    const char* linePrefix;  // of the line that must not be sent
+};
+
+class UnsafeSettingTest : public SupervisorTest, public testing::WithParamInterface<UnsafeSettingCase> {};
+
+TEST_P(UnsafeSettingTest, ItsLineIsLeftOutAndTheLogNamesTheField) {
+    const UnsafeSettingCase& row = GetParam();
+    row.set(m_fields);
+    StartAndCapture();
+
+    const std::vector<std::string> sent = LinesSent();
+    EXPECT_EQ(sent.size(), 13U);
+    EXPECT_EQ(sent.back(), "start_map_rotate");
+    for (const std::string& line : sent) {
+        EXPECT_THAT(line, testing::Not(StartsWith(row.linePrefix)));
+    }
+    const auto refused = std::find_if(
+        m_log.Entries().begin(), m_log.Entries().end(),
+        [](const LogEntry& entry) { return entry.text.starts_with("Not sent to the server: "); });
+    ASSERT_NE(refused, m_log.Entries().end());
+    EXPECT_THAT(refused->text, HasSubstr(std::string("\"") + row.fieldName + "\""));
+    EXPECT_EQ(refused->colour, kLogFailure);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, UnsafeSettingTest,
+    testing::Values(
+        UnsafeSettingCase{"HostName", [](ProfileFields& f) { f.hostName = "Evil\" ; quit ; echo \"x"; },
+                          "Server Name", "set sv_hostname"},
+        UnsafeSettingCase{"NulInTheHostName",
+                          [](ProfileFields& f) { f.hostName = std::string("Evil\0quit", 9); }, "Server Name",
+                          "set sv_hostname"},
+        UnsafeSettingCase{"RconPassword", [](ProfileFields& f) { f.rconPassword = "pw\"; kick all; \""; },
+                          "RCON Password", "set rcon_password"},
+        UnsafeSettingCase{"MaxClients", [](ProfileFields& f) { f.maxClients = "18;say max-injected"; },
+                          "Max Clients", "set sv_maxclients"},
+        UnsafeSettingCase{"PrivatePassword", [](ProfileFields& f) { f.privatePassword = "a;quit"; },
+                          "Private Password", "set sv_privatePassword"},
+        UnsafeSettingCase{"KickTime", [](ProfileFields& f) { f.kickTime = "300;say x"; }, "Kick Time",
+                          "set sv_kickBanTime"}),
+    [](const testing::TestParamInfo<UnsafeSettingCase>& row) { return std::string(row.param.name); });
+
+TEST_F(SupervisorTest, AMapListWhoseNameWouldEndTheCommandIsNotNamedToTheServer) {
+    test::WriteFile(m_folder / "players2/night;quit.dspl", "mp_dome,TDM_default,1\r\n");
+    m_mapLists.RefreshMapListFiles();
+    ASSERT_TRUE(m_mapLists.SelectMapList("night;quit.dspl"));
+    StartAndCapture();
+    const std::vector<std::string> sent = LinesSent();
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "set sv_maprotation night;quit"), 0);
+    EXPECT_EQ(sent.back(), "start_map_rotate");
+    EXPECT_THAT(LogTexts(), testing::Contains(StartsWith("Not sent to the server: \"Selected map list\"")));
+}
+
+// A command line that would hand the server arguments nobody chose is never started.
+struct UnsafeArgumentCase {
+    const char* name;
+    std::function<void(ProfileFields&)> set;
+    const char* fieldName;
+};
+
+class UnsafeArgumentTest : public SupervisorTest, public testing::WithParamInterface<UnsafeArgumentCase> {};
+
+TEST_P(UnsafeArgumentTest, TheServerIsNotStartedAndTheLogNamesTheField) {
+    const UnsafeArgumentCase& row = GetParam();
+    row.set(m_fields);
+    m_supervisor.StartStopAction();
+
+    EXPECT_TRUE(m_processes.launches.empty());
+    EXPECT_EQ(m_display.startStopCaption, kStartServerCaption);
+    EXPECT_FALSE(m_timer.Active());
+    ASSERT_EQ(m_log.Entries().size(), 1U);
+    EXPECT_THAT(m_log.Entries()[0].text,
+                StartsWith(std::string("Server not started: \"") + row.fieldName + "\""));
+    EXPECT_EQ(m_log.Entries()[0].colour, kLogFailure);
+    ASSERT_EQ(m_dialogs.notices.size(), 1U);
+    EXPECT_THAT(m_dialogs.notices[0].text, HasSubstr(row.fieldName));
+    EXPECT_EQ(m_dialogs.notices[0].icon, DialogIcon::Critical);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, UnsafeArgumentTest,
+    testing::Values(UnsafeArgumentCase{"ConfigFileWithQuotes",
+                                       [](ProfileFields& f) {
+                                           f.configFiles.Fill({"x\" +set net_port \"666.cfg"});
+                                           f.configFiles.SelectIndex(0);
+                                       },
+                                       "Config file"},
+                    UnsafeArgumentCase{"ConfigFileWithAPlus",
+                                       [](ProfileFields& f) {
+                                           f.configFiles.Fill({"x +set net_port 666.cfg"});
+                                           f.configFiles.SelectIndex(0);
+                                       },
+                                       "Config file"},
+                    UnsafeArgumentCase{"PortFollowedByArguments",
+                                       [](ProfileFields& f) { f.serverPort = "27016 +set sv_cheats 1"; },
+                                       "Secure Game Port"}),
+    [](const testing::TestParamInfo<UnsafeArgumentCase>& row) { return std::string(row.param.name); });
 
 TEST_F(SupervisorTest, StartHiddenHidesTheConsoleAtCapture) {
     m_fields.startHidden = true;
