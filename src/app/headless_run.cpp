@@ -72,7 +72,6 @@ void PrintError(const std::string& text) {
 }  // namespace
 
 int RunHeadless(Application& application, std::string argumentText) {
-    TakeParentConsole();
     const ChosenProfile profile = ChooseProfile(argumentText);
     if (!profile.problem.empty()) {
         PrintError(profile.problem + " No server is started.");

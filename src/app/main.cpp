@@ -22,6 +22,7 @@
 #include "core/game_folder.h"
 #include "core/program_folder.h"
 #include "core/program_options.h"
+#include "platform/headless_console.h"
 #include "platform/program_location.h"
 #include "platform/stop_signals.h"
 #include "platform/user_settings.h"
@@ -42,6 +43,9 @@ std::optional<std::string> EnvironmentVariable(const char* name) {
 int main(int argc, char* argv[]) {
     const zembrock::ProgramOptions options =
         zembrock::ParseProgramOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (options.headless) {
+        zembrock::TakeParentConsole();
+    }
     if (!options.error.empty()) {
         std::cerr << "zembrock-launcher: " << options.error << '\n' << zembrock::ProgramUsage() << '\n';
         return zembrock::kExitUsage;
