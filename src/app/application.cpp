@@ -31,7 +31,10 @@ ApplicationPorts SystemPorts(bool headless) {
         ports.dialogs = std::make_unique<QtDialogs>();
     }
     ports.userSettings = CurrentUserSettings();
-    ports.instanceLock = AcquireInstanceLock(ProgramFolderText());
+    // Without a window the lock is the profile's, taken once the profile is known (headless_run).
+    if (!headless) {
+        ports.instanceLock = AcquireInstanceLock(ProgramFolderText());
+    }
     ports.notices = std::make_shared<BackendNotices>();
     ServerBackend server = SystemServerBackend(ProgramFolder(), ports.notices);
     ports.processes = std::move(server.processes);
@@ -138,6 +141,9 @@ Application::Application(ApplicationPorts ports)
         m_automation.Tell(text);
         if (incident == SupervisionIncident::LoopStopped) {
             m_window->AlertLoopStop(text);
+        }
+        if (m_incidentListener) {
+            m_incidentListener(incident);
         }
     });
     if (m_ports.notices) {
@@ -263,6 +269,12 @@ void Application::SelectCommandLineProfile(const std::string& name) {
 }
 
 void Application::StartServer() {
+    if (m_ports.headless) {
+        // Nobody sees the Supervision page: what it would show in red is told before the start.
+        for (const std::string& problem : m_automation.Problems()) {
+            m_log.LogSystemMessage("Supervision option not used: " + problem, kLogFailure);
+        }
+    }
     m_supervisor.StartStopAction();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -68,7 +69,8 @@ struct ApplicationPorts {
 };
 
 // The real backends of this system for the program installed in the program's folder; headless:
-// for the program without a window, whose messages are printed and questions answered No.
+// for the program without a window, whose messages are printed and questions answered No, and
+// whose instance lock is its profile's (taken by RunHeadless), not the installation's.
 ApplicationPorts SystemPorts(bool headless);
 
 // The composition root: owns every model and port of the program and the main window that
@@ -84,6 +86,10 @@ public:
 
     // Runs the start-up sequence and shows the window (unless it went to the tray).
     StartupOutcome Start(std::string_view argumentText);
+    // Told every incident of the supervision too, after the window and the notifications.
+    void SetIncidentListener(std::function<void(SupervisionIncident)> listener) {
+        m_incidentListener = std::move(listener);
+    }
 
     MainWindow& Window() { return *m_window; }
     EventLog& Log() { return m_log; }
@@ -151,6 +157,7 @@ private:
     std::unique_ptr<Timer> m_clientTimer;  // Timer1
     ClientLauncher m_clientLauncher;
     std::unique_ptr<MainWindow> m_window;
+    std::function<void(SupervisionIncident)> m_incidentListener;
 };
 
 }  // namespace zembrock

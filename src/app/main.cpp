@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QString>
+#include <QTimer>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -21,13 +22,16 @@
 #include "core/game_folder.h"
 #include "core/program_folder.h"
 #include "core/program_options.h"
+#include "platform/headless_console.h"
 #include "platform/program_location.h"
+#include "platform/stop_signals.h"
 #include "platform/user_settings.h"
 
 namespace {
 
 // The desktop entry and AppStream identifier of the installed program.
 constexpr const char* kDesktopFileName = "org.zembrock.launcher";
+constexpr int kStopSignalPollMs = 200;
 
 std::optional<std::string> EnvironmentVariable(const char* name) {
     const char* value = std::getenv(name);  // NOLINT(concurrency-mt-unsafe): read at start-up only
@@ -39,9 +43,12 @@ std::optional<std::string> EnvironmentVariable(const char* name) {
 int main(int argc, char* argv[]) {
     const zembrock::ProgramOptions options =
         zembrock::ParseProgramOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (options.headless) {
+        zembrock::TakeParentConsole();
+    }
     if (!options.error.empty()) {
         std::cerr << "zembrock-launcher: " << options.error << '\n' << zembrock::ProgramUsage() << '\n';
-        return 2;
+        return zembrock::kExitUsage;
     }
     if (options.help) {
         std::cout << zembrock::ProgramHelp();
@@ -55,7 +62,7 @@ int main(int argc, char* argv[]) {
     if (!commandLineFolder.empty()) {
         if (const std::string problem = zembrock::GameFolderProblem(commandLineFolder); !problem.empty()) {
             std::cerr << "zembrock-launcher: --game-dir " << options.gameFolder << ": " << problem << '\n';
-            return 2;
+            return zembrock::kExitUsage;
         }
     }
 #ifndef _WIN32
@@ -78,12 +85,12 @@ int main(int argc, char* argv[]) {
         if (options.headless) {
             std::cerr << "zembrock-launcher: no game folder: give --game-dir DIR or set "
                       << zembrock::kProgramFolderVariable << '\n';
-            return 2;
+            return zembrock::kExitUsage;
         }
         const std::optional<std::filesystem::path> chosen = zembrock::AskForGameFolder();
         if (!chosen) {
             std::cerr << "zembrock-launcher: no game folder chosen\n";
-            return 0;
+            return zembrock::kExitSuccess;
         }
         gameFolder = {zembrock::GameFolderSource::User, *chosen, true};
     }
@@ -97,16 +104,32 @@ int main(int argc, char* argv[]) {
         arguments.push_back(zembrock::ToAnsi(QString::fromLocal8Bit(argument)));
     }
 
+    // From here on a stop asked for by the system is noted, and acted on once the start-up is over.
+    zembrock::WatchStopSignals();
     zembrock::Application application(zembrock::SystemPorts(options.headless));
     if (options.headless) {
         return zembrock::RunHeadless(application, zembrock::ArgumentText(arguments));
     }
     if (application.Start(zembrock::ArgumentText(arguments)) == zembrock::StartupOutcome::Declined) {
-        return 0;
+        return zembrock::kExitSuccess;
     }
     const QString screenshotPrefix = qEnvironmentVariable(zembrock::kScreenshotVariable);
     if (!screenshotPrefix.isEmpty()) {
         zembrock::TakeScreenshotsAndQuit(application.Window(), screenshotPrefix);
     }
+    // The end of the session, a service manager's stop, the terminal's hang-up or Ctrl+C close the
+    // window as its close box does: the server stops and the profile is saved. The session's end on
+    // Windows (WM_ENDSESSION) ends the event loop without closing the window, and the process right
+    // after: the shutdown runs there.
+    QObject::connect(&qtApplication, &QCoreApplication::aboutToQuit, &application.Window(),
+                     &zembrock::MainWindow::Shutdown);
+    QTimer stopSignals;
+    QObject::connect(&stopSignals, &QTimer::timeout, [&stopSignals, &application] {
+        if (const char* signal = zembrock::StopSignalReceived()) {
+            stopSignals.stop();
+            application.Window().CloseOnStopSignal(signal);
+        }
+    });
+    stopSignals.start(kStopSignalPollMs);
     return QApplication::exec();
 }

@@ -8,6 +8,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <array>
+#include <utility>
 
 #include "app/ansi_text.h"
 #include "app/app_icon.h"
@@ -355,7 +356,15 @@ void MainWindow::changeEvent(QEvent* event) {
     }
 }
 
-void MainWindow::closeEvent(QCloseEvent* event) {
+void MainWindow::CloseOnStopSignal(const std::string& signal) {
+    m_models.log.LogSystemMessage(signal + " received: the program closes.", kLogInformation);
+    close();
+}
+
+void MainWindow::Shutdown() {
+    if (std::exchange(m_shutDown, true)) {
+        return;
+    }
     // A refresh running inside a click would otherwise go on querying with the window gone.
     m_models.internetRefresh.Abandon();
     m_models.favouritesRefresh.Abandon();
@@ -363,6 +372,10 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     m_models.supervisor.Shutdown();
     m_models.profiles.SaveProfile();
     m_tray->Hide();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    Shutdown();
     event->accept();
     // Closing this window ends the program even when it was hidden behind the tray icon (Qt
     // ends it only when a visible window is the last one closed). Inside a wait that serves

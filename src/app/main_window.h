@@ -146,6 +146,12 @@ public:
     // The tray menu's exit item: no restart may follow, then the window closes and the program
     // ends.
     void ExitFromTray();
+    // The system asked the program to stop (signal is its name, "SIGTERM", ...): logged, then the
+    // window closes as its close box closes it.
+    void CloseOnStopSignal(const std::string& signal);
+    // The program's end, run once however it comes (the window's close, or an end of the event
+    // loop without one): the server stops and the current profile is saved.
+    void Shutdown();
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -165,6 +171,7 @@ private:
     bool m_hideToTray;
     bool m_expanded = false;
     bool m_inTray = false;
+    bool m_shutDown = false;
     TrayIcon* m_tray;
     QTabWidget* m_upperTabs;
     QTabWidget* m_lowerTabs;

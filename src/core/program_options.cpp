@@ -58,15 +58,24 @@ std::string ProgramHelp() {
            "  -profile NAME       select the profile NAME (-profile \"My Server\" for a name with blanks)\n"
            "  -autostart          start the server at once and hide the window to the tray\n"
            "  --game-dir DIR      use the game installed in DIR, and remember it for the next start\n"
-           "  --headless          run without a window: start and supervise the server of -profile NAME,\n"
-           "                      log to standard output, stop the server and exit on SIGTERM or Ctrl+C\n"
+           "  --headless          run without a window: start and supervise the server of -profile NAME\n"
+           "                      (else of the first profile), log to standard output, stop the server\n"
+           "                      and exit on SIGTERM, SIGHUP or Ctrl+C\n"
            "  --help              show this help and exit\n"
            "  --version           show the version and exit\n"
            "\n"
            "The game folder, where the program keeps its profiles and logs, is the program's own folder\n"
            "when the game is installed there; else DIR of --game-dir; else the folder that the\n"
            "environment variable ZEMBROCK_PROGRAM_DIR names; else the folder chosen last time; else the\n"
-           "program asks for it.\n";
+           "program asks for it.\n"
+           "\n"
+           "Exit status:\n"
+           "  0  the program was closed, or stopped by a signal\n"
+           "  1  --headless: another zembrock-launcher supervises the profile\n"
+           "  2  an unknown option, a --game-dir that is not a game folder, --headless without one\n"
+           "  3  --headless: the profile does not exist or cannot be read; no server was started\n"
+           "  4  --headless: the server cannot be started (no map list, the server or Wine missing, ...)\n"
+           "  5  --headless: the server crashed or hung too often and the crash-loop guard stopped it\n";
 }
 
 std::string ProgramVersion() {

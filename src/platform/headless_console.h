@@ -2,14 +2,10 @@
 
 namespace zembrock {
 
-// The requests to stop that a program without a window gets from its system: SIGTERM and SIGINT
-// on Linux (a service manager's stop, Ctrl+C), and on Windows Ctrl+C, Ctrl+Break, the console's
-// close and the session's end (a Windows program started from a command prompt takes that
-// console for them, and for its output). Once watched, a request is only noted; the program
-// asks for it from its event loop, where it can stop in order.
-void WatchStopSignals();
-// The name of the first request since WatchStopSignals ("SIGTERM", "Ctrl+C", ...), or nullptr.
-const char* StopSignalReceived();
+// A Windows program has no console of its own: started from a command prompt, the program
+// without a window takes that one, for its output and for Ctrl+C (watched once taken). Elsewhere
+// the program keeps the terminal it was started from, and this does nothing.
+void TakeParentConsole();
 // True when the standard output is a terminal (which shows colours), not a file or pipe.
 bool StandardOutputIsTerminal();
 

@@ -13,11 +13,15 @@ public:
     virtual bool AnotherInstanceRunning() const = 0;
 };
 
-// The lock for the program installed in programFolder (one instance per installation).
+// The lock of the windowed program installed in programFolder (one instance per installation).
 std::unique_ptr<InstanceLock> AcquireInstanceLock(const std::string& programFolder);
+// The lock of the program without a window that supervises the profile of the installation in
+// programFolder: one supervisor per profile, the profiles of one installation side by side.
+std::unique_ptr<InstanceLock> AcquireProfileLock(const std::string& programFolder,
+                                                 const std::string& profile);
 
-// The name every backend gives the lock of the installation in programFolder: the same folder
-// text gives the same name in every build of the program.
-std::string InstanceLockName(const std::string& programFolder);
+// The backend's lock of this name, shared by every process of the user that asks for it. The
+// functions above give every backend the same names, the same in every build of the program.
+std::unique_ptr<InstanceLock> AcquireNamedLock(const std::string& name);
 
 }  // namespace zembrock

@@ -15,10 +15,20 @@ std::uint64_t StableHash(const std::string& text) {
     return hash;
 }
 
-}  // namespace
-
 std::string InstanceLockName(const std::string& programFolder) {
     return "zembrock-launcher-" + std::to_string(StableHash(programFolder));
+}
+
+}  // namespace
+
+std::unique_ptr<InstanceLock> AcquireInstanceLock(const std::string& programFolder) {
+    return AcquireNamedLock(InstanceLockName(programFolder));
+}
+
+std::unique_ptr<InstanceLock> AcquireProfileLock(const std::string& programFolder,
+                                                 const std::string& profile) {
+    return AcquireNamedLock(InstanceLockName(programFolder) + "-profile-" +
+                            std::to_string(StableHash(profile)));
 }
 
 }  // namespace zembrock

@@ -1,11 +1,13 @@
 #include "profiles/profiles.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <system_error>
 
 #include "console/player_actions.h"
 #include "core/console_value.h"
+#include "core/file_io.h"
 #include "core/folder_listing.h"
 #include "core/program_folder.h"
 #include "core/pumped_wait.h"
@@ -25,6 +27,8 @@ constexpr const char* kSettings = "settings";
 constexpr const char* kHistory = "history";
 // The opt-in supervision's keys, in a section of their own.
 constexpr const char* kSupervision = "supervision";
+constexpr std::array<const char*, 7> kSections = {kServer,   kConsole, kLocalServer, kProgram,
+                                                  kSettings, kHistory, kSupervision};
 
 // A stored whole number: the text's leading number. nullopt for text that is not a number.
 std::optional<std::int64_t> StoredNumber(const std::string& text) {
@@ -52,6 +56,35 @@ std::string CheckText(bool checked) {
 
 }  // namespace
 
+std::vector<ListedProfile> ListProfiles(const std::filesystem::path& folder) {
+    std::vector<ListedProfile> profiles;
+    for (std::string& file : ListFiles(folder, kProfileExtension)) {
+        std::string name = file.substr(0, file.rfind('.'));
+        profiles.push_back({std::move(name), std::move(file)});
+    }
+    return profiles;
+}
+
+std::string ProfileFileProblem(const std::filesystem::path& file) {
+    const std::string shown = AnsiFromPath(file.filename());
+    const std::optional<std::string> bytes = ReadWholeFile(file);
+    if (!bytes) {
+        return shown + " cannot be opened.";
+    }
+    if (bytes->find('\0') != std::string::npos) {
+        return shown + " is not a text file (a profile is an INI file in the program's code page).";
+    }
+    const std::vector<std::string> sections = IniDocument(*bytes).SectionNames();
+    const bool known = std::any_of(sections.begin(), sections.end(), [](const std::string& section) {
+        return std::any_of(kSections.begin(), kSections.end(),
+                           [&section](const char* name) { return EqualsNoCase(section, name); });
+    });
+    if (!known) {
+        return shown + " holds none of a profile's sections ([server], [console], ...).";
+    }
+    return {};
+}
+
 Profiles::Profiles(const ProfileModels& models, const ProfilePorts& ports)
     : m_models(models), m_ports(ports), m_currentProfileFile(FileOf(kDefaultProfileName)) {}
 
@@ -65,9 +98,9 @@ std::string Profiles::CurrentProfileName() const {
 
 void Profiles::RefreshProfileList() {
     std::vector<std::string> names;
-    m_listedFiles = ListFiles(ProgramFolder(), kProfileExtension);
-    for (const std::string& file : m_listedFiles) {
-        names.push_back(file.substr(0, file.rfind('.')));
+    m_listed = ListProfiles(ProgramFolder());
+    for (const ListedProfile& profile : m_listed) {
+        names.push_back(profile.name);
     }
     if (names.empty()) {
         names.emplace_back(kDefaultProfileName);
@@ -84,7 +117,7 @@ void Profiles::SelectProfile(std::size_t index) {
     // The listed file itself: its extension may be written in another case (X.TSLPF), which
     // names another file where file names are case-sensitive.
     m_currentProfileFile =
-        index < m_listedFiles.size() ? ProgramFolder() / PathFromAnsi(m_listedFiles[index]) : FileOf(name);
+        index < m_listed.size() ? ProgramFolder() / PathFromAnsi(m_listed[index].fileName) : FileOf(name);
     m_models.log.LogSystemMessage("Loading \"" + name + "\" profile.", kLogInformation);
     LoadProfile();
 }
@@ -92,7 +125,12 @@ void Profiles::SelectProfile(std::size_t index) {
 void Profiles::SelectNamedProfile(const std::string& name) {
     m_currentProfileFile = FileOf(name);
     const auto listed = std::find(m_list.entries.begin(), m_list.entries.end(), name);
-    if (listed != m_list.entries.end() && m_list.Text() != name) {
+    if (listed == m_list.entries.end()) {
+        m_models.log.LogSystemMessage(
+            "No profile \"" + name +
+                "\": it is created from the current fields and saved when the program closes.",
+            kLogInformation);
+    } else if (m_list.Text() != name) {
         SelectProfile(static_cast<std::size_t>(listed - m_list.entries.begin()));
     }
 }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/chooser.h"
 #include "core/colour_chooser.h"
@@ -20,6 +21,20 @@ namespace zembrock {
 
 inline constexpr const char* kProfileExtension = ".tslpf";
 inline constexpr const char* kDefaultProfileName = "default";
+
+// A profile file of a folder, as the selector "Profiles:" lists it.
+struct ListedProfile {
+    std::string name;      // the file's name up to its last dot, in the program's text
+    std::string fileName;  // with its extension as written (X.TSLPF names another file than X.tslpf)
+};
+
+// The profile files of the folder, sorted as the selector shows them.
+std::vector<ListedProfile> ListProfiles(const std::filesystem::path& folder);
+
+// Why the file cannot be read as a profile: it cannot be opened, is not text, or holds none of a
+// profile's sections (a loaded profile would be all defaults, with an empty RCON password). Empty
+// when it can. A missing file is not judged here: the windowed program makes it at the next save.
+std::string ProfileFileProblem(const std::filesystem::path& file);
 
 // The models a profile fills when it is loaded and that a save reads back.
 struct ProfileModels {
@@ -63,7 +78,8 @@ public:
     // fields since the last save are lost.
     void SelectProfile(std::size_t index);
     // A profile named on the command line: it becomes the current file; when it is listed and
-    // not already selected, selecting it loads it.
+    // not already selected, selecting it loads it. When it is not listed, the event log says that
+    // the file is made from the fields as they are at the next save.
     void SelectNamedProfile(const std::string& name);
 
     void LoadProfile();
@@ -85,7 +101,7 @@ private:
     ProfileModels m_models;
     ProfilePorts m_ports;
     Chooser m_list;
-    std::vector<std::string> m_listedFiles;  // the files behind the list's names, in list order
+    std::vector<ListedProfile> m_listed;  // the files behind the list's names, in list order
     std::filesystem::path m_currentProfileFile;
     std::function<void()> m_loadObserver;
     std::function<void()> m_saveObserver;

@@ -72,10 +72,15 @@ void ServerAutomation::Apply(const SupervisionOptions& options) {
         problems.emplace_back("Webhook: give an address that starts with http:// or https://.");
     }
 
-    m_problem.clear();
-    for (const std::string& problem : problems) {
-        m_problem += (m_problem.empty() ? "" : " ") + problem;
+    m_problems = std::move(problems);
+}
+
+std::string ServerAutomation::Problem() const {
+    std::string text;
+    for (const std::string& problem : m_problems) {
+        text += (text.empty() ? "" : " ") + problem;
     }
+    return text;
 }
 
 void ServerAutomation::ServerCaptured() {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "console/console_bridge.h"
 #include "core/event_log.h"
@@ -26,7 +27,7 @@ struct ServerAutomationModels {
 // What the administrator's opt-in supervision options do: restarts on a schedule with warnings
 // to the players beforehand, the crash-loop guard's limit, and notifications to a webhook. The
 // options are taken as typed; a field that does not read leaves its part as it was and is named
-// in Problem().
+// in Problems().
 class ServerAutomation {
 public:
     using WallClock = std::function<std::time_t()>;
@@ -36,7 +37,9 @@ public:
     // The options of the current profile, at its load and at every edit.
     void Apply(const SupervisionOptions& options);
     // What does not read, one sentence per field; empty when everything does.
-    const std::string& Problem() const { return m_problem; }
+    const std::vector<std::string>& Problems() const { return m_problems; }
+    // The sentences of Problems() as one text.
+    std::string Problem() const;
     // The moment of the next scheduled restart of the supervised server.
     std::optional<std::time_t> PlannedRestart() const { return m_scheduler.PlannedRestart(); }
 
@@ -46,13 +49,15 @@ public:
     void Tick();
     // An incident of the supervision (its text as the event log has it) goes to the webhook.
     void Tell(const std::string& text);
+    // True while a notification is still being sent.
+    bool NotificationsUnderWay() const { return m_webhook.Sending(); }
 
 private:
     ServerAutomationModels m_models;
     WallClock m_wallClock;
     RestartScheduler m_scheduler;
     WebhookNotifier m_webhook;
-    std::string m_problem;
+    std::vector<std::string> m_problems;
 };
 
 }  // namespace zembrock

@@ -186,6 +186,11 @@ void ServerSupervisor::StartReportingErrors() {
             std::string("Error while starting server.\r\nNumber: 0\r\nDescription: ") + failure.what(),
             DialogIcon::Critical);
     }
+    // Whatever kept the server from starting, nothing runs now and nothing will until a start.
+    if (!m_shutDown && !m_models.session.stoppedByUser &&
+        m_models.display.startStopCaption == kStartServerCaption) {
+        Tell(SupervisionIncident::StartFailed, "Server could not be started; it stays stopped.");
+    }
 }
 
 void ServerSupervisor::Start() {

@@ -41,6 +41,7 @@ enum class SupervisionIncident {
     Hung,              // it stopped answering and is restarted
     LoopStopped,       // the crash-loop guard stopped restarting it
     ScheduledRestart,  // a scheduled restart begins
+    StartFailed,       // a start or restart ended with no server running and none to follow
 };
 
 // The models the supervision reads and changes.

@@ -32,6 +32,8 @@ public:
     // logged at the first notification that cannot go (the administrator may still be typing).
     bool SetUrl(std::string url);
     void Notify(const std::string& text);
+    // True while a post has not told its outcome yet.
+    bool Sending() const { return m_inFlight > 0; }
 
 private:
     void Finished(const std::string& url, const std::string& failure);

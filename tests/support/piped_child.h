@@ -24,9 +24,10 @@ namespace zembrock::test {
 
 class PipedChild {
 public:
-    // environment: "NAME=value" entries set in the child on top of the test's own.
+    // environment: "NAME=value" entries set in the child on top of the test's own. withErrors:
+    // the error output goes into the pipe too, else to the test's own.
     PipedChild(const std::string& program, const std::vector<std::string>& arguments,
-               const std::vector<std::string>& environment = {}) {
+               const std::vector<std::string>& environment = {}, bool withErrors = false) {
         std::array<int, 2> output{};
         if (pipe(output.data()) != 0) {
             return;
@@ -36,6 +37,9 @@ public:
             // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): prctl() is the Linux call
             prctl(PR_SET_PDEATHSIG, SIGKILL);
             dup2(output[1], STDOUT_FILENO);
+            if (withErrors) {
+                dup2(output[1], STDERR_FILENO);
+            }
             close(output[0]);
             close(output[1]);
             std::vector<std::string> texts{program};

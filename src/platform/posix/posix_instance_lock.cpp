@@ -10,7 +10,7 @@
 namespace zembrock {
 namespace {
 
-// An advisory lock on a file in the user's runtime folder, named after the installation. The
+// An advisory lock on a file in the user's runtime folder, named after what it guards. The
 // kernel drops the lock when the process ends, however it ends.
 class PosixInstanceLock final : public InstanceLock {
 public:
@@ -37,12 +37,12 @@ private:
 
 }  // namespace
 
-std::unique_ptr<InstanceLock> AcquireInstanceLock(const std::string& programFolder) {
+std::unique_ptr<InstanceLock> AcquireNamedLock(const std::string& name) {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");  // NOLINT(concurrency-mt-unsafe): start-up only
     const std::string folder = runtime != nullptr && *runtime != '\0' ? runtime : "/tmp";
     // The user's id keeps the users of a shared /tmp apart.
-    const std::string name = InstanceLockName(programFolder) + "-" + std::to_string(getuid()) + ".lock";
-    return std::make_unique<PosixInstanceLock>(folder + "/" + name);
+    return std::make_unique<PosixInstanceLock>(folder + "/" + name + "-" + std::to_string(getuid()) +
+                                               ".lock");
 }
 
 }  // namespace zembrock

@@ -1,7 +1,6 @@
 #include <io.h>
 
 #include <array>
-#include <atomic>
 #include <cstdio>
 #include <utility>
 
@@ -9,56 +8,21 @@
 #include "platform/win32/windows_api.h"
 
 namespace zembrock {
-namespace {
 
-// No event yet (CTRL_C_EVENT is 0).
-constexpr DWORD kNone = 0xFFFFFFFF;
-// Set from the thread Windows runs the handler on.
-// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): the handler's only way out
-std::atomic<DWORD> g_received{kNone};
-
-BOOL WINAPI NoteStopEvent(DWORD event) {
-    DWORD expected = kNone;
-    g_received.compare_exchange_strong(expected, event);
-    // The console's close and the session's end end the process once the handler returns: the
-    // event loop gets a few seconds to stop the server first.
-    if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT) {
-        constexpr DWORD kStopAllowanceMs = 4000;
-        Sleep(kStopAllowanceMs);
+void TakeParentConsole() {
+    if (AttachConsole(ATTACH_PARENT_PROCESS) == 0) {
+        return;
     }
-    return TRUE;
-}
-
-}  // namespace
-
-void WatchStopSignals() {
-    // A window program has no console of its own: started from a command prompt it takes that
-    // one, for its Ctrl+C and for the output that was not sent elsewhere.
-    if (AttachConsole(ATTACH_PARENT_PROCESS) != 0) {
-        const std::array<std::pair<DWORD, std::FILE*>, 2> streams = {{
-            {STD_OUTPUT_HANDLE, stdout},
-            {STD_ERROR_HANDLE, stderr},
-        }};
-        for (const auto& [handle, stream] : streams) {
-            if (GetFileType(GetStdHandle(handle)) == FILE_TYPE_UNKNOWN) {
-                // Should the console refuse, the stream stays silent, as a window program's is.
-                static_cast<void>(std::freopen("CONOUT$", "w", stream));
-            }
+    const std::array<std::pair<DWORD, std::FILE*>, 2> streams = {{
+        {STD_OUTPUT_HANDLE, stdout},
+        {STD_ERROR_HANDLE, stderr},
+    }};
+    for (const auto& [handle, stream] : streams) {
+        // Output sent elsewhere (a file, a pipe) stays there.
+        if (GetFileType(GetStdHandle(handle)) == FILE_TYPE_UNKNOWN) {
+            // Should the console refuse, the stream stays silent, as a window program's is.
+            static_cast<void>(std::freopen("CONOUT$", "w", stream));
         }
-    }
-    SetConsoleCtrlHandler(NoteStopEvent, TRUE);
-}
-
-const char* StopSignalReceived() {
-    switch (g_received.load()) {
-        case kNone:
-            return nullptr;
-        case CTRL_C_EVENT:
-            return "Ctrl+C";
-        case CTRL_BREAK_EVENT:
-            return "Ctrl+Break";
-        default:
-            return "the console's close";
     }
 }
 

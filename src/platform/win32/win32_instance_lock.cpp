@@ -4,7 +4,7 @@
 namespace zembrock {
 namespace {
 
-// A named mutex in the session's namespace, named after the installation. The system closes the
+// A named mutex in the session's namespace, named after what it guards. The system closes the
 // handle when the process ends, however it ends; the mutex goes with its last handle.
 class Win32InstanceLock final : public InstanceLock {
 public:
@@ -30,8 +30,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<InstanceLock> AcquireInstanceLock(const std::string& programFolder) {
-    return std::make_unique<Win32InstanceLock>("Local\\" + InstanceLockName(programFolder));
+std::unique_ptr<InstanceLock> AcquireNamedLock(const std::string& name) {
+    return std::make_unique<Win32InstanceLock>("Local\\" + name);
 }
 
 }  // namespace zembrock

@@ -897,13 +897,55 @@ TEST_F(ProfilesTest, NamedProfileThatIsNotListedBecomesTheFileOfTheNextSave) {
     m_rig.profiles.SelectNamedProfile("ghost");
 
     EXPECT_EQ(m_rig.fields.hostName, "typed");
-    EXPECT_EQ(m_rig.log.Entries().size(), before);
+    EXPECT_EQ(LogTexts(before),
+              Texts({"No profile \"ghost\": it is created from the current fields and saved "
+                     "when the program closes."}));
     EXPECT_EQ(m_rig.profiles.CurrentProfileFile(), ProfileFile("ghost"));
 
     ASSERT_TRUE(m_rig.profiles.SaveProfile());
 
     EXPECT_EQ(IniDocument::Load(ProfileFile("ghost")).Value("server", "HostName"), "typed");
     EXPECT_EQ(ReadFile(ProfileFile("a")), "[server]\r\nHostName=A\r\n");
+}
+
+// What a program without a window refuses to run: a profile whose values would all be defaults.
+struct ProfileFileCase {
+    const char* name;
+    std::string bytes;
+    const char* problem;  // empty: the file reads as a profile
+};
+
+class ProfileFileProblemTest : public testing::TestWithParam<ProfileFileCase> {};
+
+TEST_P(ProfileFileProblemTest, TellsWhyAFileIsNoProfile) {
+    const TempFolder folder;
+    const fs::path file = folder / "night.tslpf";
+    WriteFile(file, GetParam().bytes);
+    EXPECT_EQ(ProfileFileProblem(file), GetParam().problem);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ProfileFileProblemTest,
+    testing::Values(
+        ProfileFileCase{"Written", "[server]\r\nHostName=Night\r\n", ""},
+        ProfileFileCase{"OnlySupervisionInAnyCase", "[SUPERVISION]\nRestartTimes=04:00\n", ""},
+        ProfileFileCase{"SectionWithoutKeys", "[console]\r\n", ""},
+        ProfileFileCase{"Empty", "",
+                        "night.tslpf holds none of a profile's sections ([server], [console], ...)."},
+        ProfileFileCase{"OtherIni", "[Network]\r\nNetworkInterface=2\r\n",
+                        "night.tslpf holds none of a profile's sections ([server], [console], ...)."},
+        ProfileFileCase{
+            "RandomBytes", std::string("\x8f\x12[server]\x00\xff\x03", 13),
+            "night.tslpf is not a text file (a profile is an INI file in the program's code page)."},
+        ProfileFileCase{
+            "Utf16", std::string("[\0s\0e\0r\0v\0e\0r\0]\0", 16),
+            "night.tslpf is not a text file (a profile is an INI file in the program's code page)."}),
+    [](const testing::TestParamInfo<ProfileFileCase>& row) { return std::string(row.param.name); });
+
+TEST(ProfileFileProblem, AFileThatCannotBeOpenedIsNamed) {
+    const TempFolder folder;
+    fs::create_directory(folder / "night.tslpf");
+    EXPECT_EQ(ProfileFileProblem(folder / "night.tslpf"), "night.tslpf cannot be opened.");
 }
 
 // --- Names beyond ASCII -------------------------------------------------------------------------

@@ -203,6 +203,78 @@ TEST_F(SupervisorTest, ThreeFailedCreationsPauseBetweenAndGiveUp) {
     EXPECT_FALSE(m_timer.Active());
 }
 
+// What stands in a start's way on the fake machine.
+enum class StartObstacle { None, NoMapList, NoExecutable, Blocked, CreationFails, StopBetweenTries };
+
+struct FailedStartCase {
+    const char* name;
+    StartObstacle obstacle;
+    bool atRestart;  // met by the restart after a crash; else by the administrator's start
+    bool told;       // nothing runs afterwards and nothing will: StartFailed is told
+};
+
+class FailedStartTest : public SupervisorTest, public testing::WithParamInterface<FailedStartCase> {};
+
+TEST_P(FailedStartTest, AStartThatLeavesNothingRunningIsToldOnce) {
+    const FailedStartCase& row = GetParam();
+    std::vector<SupervisionIncident> incidents;
+    m_supervisor.SetIncidentObserver([&incidents](SupervisionIncident incident, const std::string& /*text*/) {
+        incidents.push_back(incident);
+    });
+    if (row.atRestart) {
+        StartAndCapture();
+    }
+    switch (row.obstacle) {
+        case StartObstacle::None:
+            break;
+        case StartObstacle::NoMapList:
+            std::filesystem::remove(m_folder / "players2/rotation.dspl");
+            m_mapLists.RefreshMapListFiles();
+            break;
+        case StartObstacle::NoExecutable:
+            std::filesystem::remove(m_folder / kServerExecutable);
+            break;
+        case StartObstacle::Blocked:
+            m_processes.launchBlocker = "Zembrock_dedicated.exe is a Windows program: install Wine.";
+            break;
+        case StartObstacle::CreationFails:
+            m_processes.createSucceeds = false;
+            break;
+        case StartObstacle::StopBetweenTries:
+            m_processes.createSucceeds = false;
+            m_pump.onPass = [this] { m_supervisor.StartStopAction(); };
+            break;
+    }
+    if (row.atRestart) {
+        m_processes.End(kServerPid);
+        m_windows.RemoveWindow(m_console.console);
+        m_supervisor.Tick();
+    } else {
+        m_supervisor.StartStopAction();
+    }
+
+    const auto told = std::count(incidents.begin(), incidents.end(), SupervisionIncident::StartFailed);
+    EXPECT_EQ(told, row.told ? 1 : 0);
+    if (row.told) {
+        EXPECT_EQ(incidents.back(), SupervisionIncident::StartFailed);
+        EXPECT_EQ(m_display.startStopCaption, kStartServerCaption);
+        EXPECT_FALSE(m_timer.Active());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Starts, FailedStartTest,
+    testing::Values(FailedStartCase{"NoMapList", StartObstacle::NoMapList, false, true},
+                    FailedStartCase{"NoExecutable", StartObstacle::NoExecutable, false, true},
+                    FailedStartCase{"Blocked", StartObstacle::Blocked, false, true},
+                    FailedStartCase{"CreationFails", StartObstacle::CreationFails, false, true},
+                    FailedStartCase{"RestartWithoutExecutable", StartObstacle::NoExecutable, true, true},
+                    FailedStartCase{"RestartWhoseCreationsFail", StartObstacle::CreationFails, true, true},
+                    FailedStartCase{"Started", StartObstacle::None, false, false},
+                    FailedStartCase{"RestartedAfterACrash", StartObstacle::None, true, false},
+                    FailedStartCase{"StoppedBetweenTheTries", StartObstacle::StopBetweenTries, false, false}),
+    [](const testing::TestParamInfo<FailedStartCase>& row) { return std::string(row.param.name); });
+
 TEST_F(SupervisorTest, CaptureTagsTheConsoleAndPushesTheSettingsInOrder) {
     m_fields.hostName = "Night; Ops";  // between quotes the console takes the semicolon as text
     m_fields.consoleCores.SelectAll();

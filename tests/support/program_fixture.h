@@ -1,0 +1,135 @@
+#pragma once
+
+// The program itself on a game folder of its own that holds the stand-in server as
+// Zembrock_dedicated.exe, a map list, a configuration file and the profile "night", for the tests
+// that run it as its users and their systems do. Linux only.
+
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/piped_child.h"
+#include "support/temp_folder.h"
+
+namespace zembrock::test {
+
+inline constexpr int kProgramStepTimeoutMs = 20000;
+
+// True once the process has ended (gone, or a zombie waiting for its parent's reaper).
+inline bool ProcessEnded(pid_t process) {
+    const std::string stat = ReadFile("/proc/" + std::to_string(process) + "/stat");
+    const std::size_t close = stat.rfind(')');
+    return close == std::string::npos || stat.substr(close + 2, 1) == "Z";
+}
+
+// A UDP port of the loopback that the system handed out a moment ago: the stand-in answers status
+// queries on its profile's master port, and a test never counts on the game's own being free.
+inline int SystemUdpPort() {
+    const int socketId = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    int port = 0;
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the socket calls take a sockaddr
+    auto* generic = reinterpret_cast<sockaddr*>(&address);
+    if (socketId >= 0 && bind(socketId, generic, length) == 0 &&
+        getsockname(socketId, generic, &length) == 0) {
+        port = ntohs(address.sin_port);
+    }
+    if (socketId >= 0) {
+        close(socketId);
+    }
+    return port;
+}
+
+// The server's process id in what the program logged at the capture (" pID: N"), if it came.
+inline std::optional<pid_t> CapturedServer(const std::string& log) {
+    const std::size_t at = log.find(" pID: ");
+    if (at == std::string::npos || log.find('\n', at) == std::string::npos) {
+        return std::nullopt;
+    }
+    return static_cast<pid_t>(std::stol(log.substr(at + 6)));
+}
+
+class ProgramTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(m_game / "players2");
+        WriteFile(m_game / "players2/server.cfg", "set sv_hostname \"From Config\"\r\n");
+        WriteFile(m_game / "players2/night.dspl", "mp_lambeth,TDM_default,300\r\n");
+        std::filesystem::copy_file(ZEMBROCK_STANDIN_SERVER, m_game / "Zembrock_dedicated.exe");
+        WriteProfile("night", "Night Ops");
+    }
+    void TearDown() override {
+        // A server the program left behind must not outlive the test.
+        for (const pid_t server : m_servers) {
+            if (!ProcessEnded(server)) {
+                kill(server, SIGKILL);
+            }
+        }
+    }
+
+    std::filesystem::path ProfileFile(const std::string& name) const { return m_game / (name + ".tslpf"); }
+    // A profile with its own host name and master port, and further lines of its own.
+    void WriteProfile(const std::string& name, const std::string& hostName,
+                      const std::string& more = "") const {
+        WriteFile(ProfileFile(name), "[server]\r\nHostName=" + hostName +
+                                         "\r\nMasterPort=" + std::to_string(SystemUdpPort()) + "\r\n" + more);
+    }
+
+    // The program on the game folder, its output and error output on the pipe.
+    std::unique_ptr<PipedChild> Run(const std::vector<std::string>& arguments,
+                                    std::vector<std::string> environment = {}) const {
+        environment.insert(environment.end(), {"ZEMBROCK_PROGRAM_DIR=" + m_game.Path().string(),
+                                               "ZEMBROCK_WINDOWS_DIR=" + m_windows.Path().string(),
+                                               "XDG_CONFIG_HOME=" + m_config.Path().string()});
+        return std::make_unique<PipedChild>(ZEMBROCK_LAUNCHER, arguments, environment, true);
+    }
+
+    // Remembers a server seen captured, so that none outlives the test.
+    std::optional<pid_t> Remember(std::optional<pid_t> server) {
+        if (server) {
+            m_servers.push_back(*server);
+        }
+        return server;
+    }
+    // The server the program captured, once its output says so.
+    std::optional<pid_t> WaitForCapture(PipedChild& program) {
+        program.ReadUntil([](const std::string& text) { return CapturedServer(text).has_value(); },
+                          kProgramStepTimeoutMs);
+        return Remember(CapturedServer(program.Output()));
+    }
+
+    // The rest of the output once the program has ended, and its wait status; nullopt when it
+    // still runs after the bound.
+    static std::optional<int> WaitForEnd(PipedChild& program) {
+        const std::optional<int> status = program.Wait(kProgramStepTimeoutMs);
+        program.ReadUntil([](const std::string& /*text*/) { return false; }, 1000);
+        return status;
+    }
+
+    TempFolder m_game;
+    TempFolder m_windows;
+    TempFolder m_config;
+    std::vector<pid_t> m_servers;  // the servers seen captured
+};
+
+// The wait status of a process that ended by itself with this status.
+inline bool ExitedWith(const std::optional<int>& status, int code) {
+    return status && WIFEXITED(*status) && WEXITSTATUS(*status) == code;
+}
+
+}  // namespace zembrock::test
