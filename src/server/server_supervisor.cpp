@@ -261,6 +261,10 @@ bool ServerSupervisor::StartProcess(const ProcessLaunch& launch) {
             m_models.log.LogSystemMessage("Server successfully started.", kLogInformation);
             return true;
         }
+        // A stop served while the creation waited (for Wine to start) gave it up: nothing failed.
+        if (m_models.session.stoppedByUser) {
+            return false;
+        }
         m_models.log.LogSystemMessage("Server failed to start [" + std::to_string(attempt) + "/3].",
                                       kLogFailure);
         PumpedWait(m_ports.clock, m_ports.pump, kRetryPauseMs);

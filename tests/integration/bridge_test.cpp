@@ -1,12 +1,13 @@
 // The forwarding backend of the window and process ports, driven through a real bridge process:
 // the bridge's Linux form serving this system's backends, with the stand-in server started,
 // found, messaged and ended through it; then fake bridges that hang, die, close their input or
-// answer what was not asked.
+// answer what was not asked. Last, the X display a Windows server needs, with a real Xvfb.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -17,16 +18,23 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/console_bridge.h"
+#include "console_harness/supervision_harness.h"
+#include "core/program_folder.h"
 #include "core/pumped_wait.h"
 #include "platform/posix/bridge_client.h"
 #include "platform/posix/bridge_ports.h"
+#include "platform/posix/child_process.h"
+#include "platform/posix/x_display.h"
 #include "platform/processes.h"
+#include "platform/server_backend.h"
 #include "platform/window_system.h"
 #include "server/server_supervisor.h"
 #include "support/eventually.h"
+#include "support/piped_child.h"
 #include "support/standin_fixture.h"
 #include "support/temp_folder.h"
 
@@ -420,6 +428,156 @@ TEST_F(BridgeSupervisionTest, ServerIsStartedCapturedTypedIntoAndStopped) {
         supervisor, [&] { return h.Logged("Server close by user successful."); }, 3));
     EXPECT_EQ(h.windows->OwnerProcessId(window), 0U);
     EXPECT_TRUE(bridge.events.empty());
+}
+
+// A virtual X display of the test's own: Xvfb on the display number given, or on the first free
+// one; display is empty when it did not start.
+struct Xvfb {
+    explicit Xvfb(const std::string& number = {})
+        : server(FindOnPath("Xvfb").value_or("/nonexistent/Xvfb").string(),
+                 number.empty() ? std::vector<std::string>{"-displayfd", "1", "-nolisten", "tcp"}
+                                : std::vector<std::string>{":" + number, "-nolisten", "tcp"}) {
+        if (!number.empty()) {
+            display = ":" + number;
+        } else if (const std::string chosen = server.FirstLine(kStartMs); !chosen.empty()) {
+            display = ":" + chosen;
+        }
+    }
+
+    static constexpr int kStartMs = 30000;
+    test::PipedChild server;
+    std::string display;
+};
+
+// Answers and failures that come at once, given all the time a busy machine may need.
+constexpr std::uint32_t kDisplayBoundMs = 10000;
+
+TEST(XDisplayTest, XvfbAnswersWhileItRunsAndNotWhenStoppedOrKilled) {
+    if (!FindOnPath("Xvfb")) {
+        GTEST_SKIP() << "Xvfb is not installed";
+    }
+    Xvfb xvfb;
+    ASSERT_NE(xvfb.display, "");
+    EXPECT_TRUE(XDisplayAnswers(xvfb.display, kDisplayBoundMs));
+
+    // A stopped server takes the connection and never answers: the check ends at its bound.
+    xvfb.server.Signal(SIGSTOP);
+    bool answered = true;
+    EXPECT_LT(ElapsedOf([&] { answered = XDisplayAnswers(xvfb.display, 500); }),
+              milliseconds(500) + kLateness);
+    EXPECT_FALSE(answered);
+    xvfb.server.Signal(SIGCONT);
+    EXPECT_TRUE(XDisplayAnswers(xvfb.display, kDisplayBoundMs));
+
+    // Killed, it leaves its socket file behind, where nothing answers.
+    xvfb.server.Kill();
+    EXPECT_FALSE(XDisplayAnswers(xvfb.display, kDisplayBoundMs));
+}
+
+// A game folder with a Windows server, run through a Wine that notes that it ran and then runs
+// what it is given: the bridge's Linux form. The backend of the control panel is chosen in it as
+// at the program's start, with the display the test gives.
+class WineDisplayBackendTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "ZEMBROCK_WINE", "ZEMBROCK_WINBRIDGE"}) {
+            // NOLINTNEXTLINE(concurrency-mt-unsafe): the tests set the environment on this thread only
+            const char* value = std::getenv(name);
+            m_previous.emplace_back(name,
+                                    value != nullptr ? std::optional<std::string>(value) : std::nullopt);
+        }
+        m_previousFolder = ProgramFolder();
+        SetProgramFolder(m_game.Path());
+        fs::create_directories(m_game / "players2");
+        WriteFile(m_game / "players2" / "server.cfg", "set sv_hostname \"Under Wine\"\r\n");
+        WriteFile(m_game / "players2" / "night.dspl", "mp_lambeth,TDM_default,300\r\n");
+        WriteFile(m_game / "Zembrock_dedicated.exe", std::string("MZ\x90\0", 4));
+        WriteFile(m_game / "wine", "#!/bin/sh\necho ran >> '" + WineRuns().string() + "'\nexec \"$@\"\n");
+        fs::permissions(m_game / "wine", fs::perms::owner_all);
+        setenv("ZEMBROCK_WINE", (m_game / "wine").c_str(), 1);
+        setenv("ZEMBROCK_WINBRIDGE", ZEMBROCK_WINBRIDGE, 1);
+        unsetenv("WAYLAND_DISPLAY");
+    }
+
+    void TearDown() override {
+        m_server.reset();
+        SetProgramFolder(m_previousFolder);
+        for (const auto& [name, value] : m_previous) {
+            if (value) {
+                setenv(name, value->c_str(), 1);
+            } else {
+                unsetenv(name);
+            }
+        }
+    }
+
+    void StartServer() {
+        m_server = std::make_unique<harness::SupervisionHarness>(
+            "Control panel", SystemServerBackend(m_game.Path(), std::make_shared<BackendNotices>()));
+        m_server->supervisor.StartStopAction();
+    }
+
+    // The event log's entries in red with this text.
+    int FailuresLogged(const std::string& text) const {
+        return static_cast<int>(std::ranges::count_if(m_server->log.Entries(), [&](const LogEntry& entry) {
+            return entry.text == text && entry.colour == kLogFailure;
+        }));
+    }
+
+    fs::path WineRuns() const { return m_game / "wine-runs.txt"; }
+
+    TempFolder m_game;
+    std::unique_ptr<harness::SupervisionHarness> m_server;
+
+private:
+    fs::path m_previousFolder;
+    std::vector<std::pair<const char*, std::optional<std::string>>> m_previous;
+};
+
+// Headless under Wine without DISPLAY the server could not open its console and was started again
+// and again; now no start begins, each says what is needed, and Wine is never run.
+TEST_F(WineDisplayBackendTest, WithoutDisplayEveryStartSaysWhatIsNeededAndNothingRuns) {
+    unsetenv("DISPLAY");
+    StartServer();
+    const std::string blocker = m_server->processes->LaunchBlocker();
+    EXPECT_THAT(blocker, HasSubstr("DISPLAY is empty"));
+    EXPECT_THAT(blocker, HasSubstr("\"Xvfb :99 -nolisten tcp &\""));
+    EXPECT_EQ(FailuresLogged(blocker), 1);
+    EXPECT_FALSE(m_server->watchdogTimer.Active());
+    EXPECT_EQ(m_server->display.startStopCaption, kStartServerCaption);
+
+    m_server->supervisor.StartStopAction();
+    EXPECT_EQ(FailuresLogged(blocker), 2);
+    EXPECT_FALSE(m_server->Logged("Server successfully started."));
+    m_server.reset();
+    EXPECT_FALSE(fs::exists(WineRuns()));
+}
+
+TEST_F(WineDisplayBackendTest, DisplayWhoseServerEndedBlocksTheStartUntilItAnswersAgain) {
+    if (!FindOnPath("Xvfb")) {
+        GTEST_SKIP() << "Xvfb is not installed";
+    }
+    auto xvfb = std::make_unique<Xvfb>();
+    ASSERT_NE(xvfb->display, "");
+    const std::string display = xvfb->display;
+    setenv("DISPLAY", display.c_str(), 1);
+    m_server = std::make_unique<harness::SupervisionHarness>(
+        "Control panel", SystemServerBackend(m_game.Path(), std::make_shared<BackendNotices>()));
+    EXPECT_EQ(m_server->processes->LaunchBlocker(), "");
+
+    xvfb->server.Kill();
+    const std::string blocker = m_server->processes->LaunchBlocker();
+    EXPECT_THAT(blocker, HasSubstr("DISPLAY=" + display + " does not answer"));
+    m_server->supervisor.StartStopAction();
+    EXPECT_EQ(FailuresLogged(blocker), 1);
+    EXPECT_FALSE(m_server->watchdogTimer.Active());
+    // No creation was tried: it would have been told as started or as failed.
+    EXPECT_FALSE(m_server->Logged("Server successfully started."));
+    EXPECT_FALSE(m_server->Logged("Server failed to start [1/3]."));
+
+    xvfb = std::make_unique<Xvfb>(display.substr(1));
+    EXPECT_TRUE(test::Eventually([&] { return m_server->processes->LaunchBlocker().empty(); },
+                                 std::chrono::seconds(30)));
 }
 
 }  // namespace

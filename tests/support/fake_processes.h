@@ -20,7 +20,8 @@ namespace zembrock::test {
 // the id launchProcessId and runs until it is terminated or a test ends it. Terminating a running
 // process answers terminateResult (and ends it when that is Terminated); any other id is not
 // found. The hooks run after a successful launch and on every process ended by a termination (a
-// test adds or removes the server's console window there).
+// test adds or removes the server's console window there); whileCreating runs inside every
+// launch before its result, as the events served while a creation waits (for Wine to start).
 class FakeProcesses final : public Processes {
 public:
     static constexpr std::uint32_t kOwnId = 100;
@@ -29,6 +30,9 @@ public:
 
     std::optional<std::uint32_t> CreateProcess(const ProcessLaunch& launch) override {
         launches.push_back(launch);
+        if (whileCreating) {
+            whileCreating();
+        }
         bool succeeds = createSucceeds;
         if (!createResults.empty()) {
             succeeds = createResults.front();
@@ -92,6 +96,7 @@ public:
     std::uint32_t launchProcessId = 4242;
     std::set<std::uint32_t> running;
     std::function<void(const ProcessLaunch&)> onCreate;
+    std::function<void()> whileCreating;
     std::vector<std::uint32_t> terminated;  // the processes a termination ended, in order
     TerminateResult terminateResult = TerminateResult::Terminated;
     std::function<void(std::uint32_t processId)> onTerminate;

@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -9,6 +10,7 @@
 #include "platform/posix/bridge_ports.h"
 #include "platform/posix/child_process.h"
 #include "platform/posix/wine_setup.h"
+#include "platform/posix/x_display.h"
 #include "platform/program_location.h"
 #include "platform/server_backend.h"
 #include "server/server_session.h"
@@ -21,14 +23,21 @@ constexpr const char* kBridgeFileName = "zembrock-winbridge.exe";
 // Wine takes a second or two to start, many more to make a new prefix; the bridge is started
 // with the program, so that this is mostly spent before the first call.
 constexpr std::uint32_t kWineStartAllowanceMs = 30000;
+// How long the display's X server may take to answer before every start.
+constexpr std::uint32_t kDisplayAnswerBoundMs = 2000;
+
+std::string EnvironmentText(const char* name) {
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): nothing in the program sets the environment
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::string(value) : std::string();
+}
 
 // The window bridge: ZEMBROCK_WINBRIDGE when set, else next to this program, else in the game
 // folder.
 std::optional<fs::path> FindBridge(const fs::path& programFolder, std::string& lookedIn) {
-    // NOLINTNEXTLINE(concurrency-mt-unsafe): nothing in the program sets the environment
-    const char* chosen = std::getenv("ZEMBROCK_WINBRIDGE");
+    const std::string chosen = EnvironmentText("ZEMBROCK_WINBRIDGE");
     std::vector<fs::path> candidates;
-    if (chosen != nullptr && *chosen != '\0') {
+    if (!chosen.empty()) {
         candidates.emplace_back(chosen);
     } else {
         candidates = {ExecutableFolder() / kBridgeFileName, programFolder / kBridgeFileName};
@@ -43,14 +52,19 @@ std::optional<fs::path> FindBridge(const fs::path& programFolder, std::string& l
     return std::nullopt;
 }
 
-// The processes of this system, which cannot create the server: it needs what is missing.
-class BlockedProcesses final : public Processes {
+// The processes the server is run through, with what keeps it from being started: the blocker
+// is asked before every start and names what is missing (empty: nothing), and no process is
+// created while it does.
+class GuardedProcesses final : public Processes {
 public:
-    BlockedProcesses(std::unique_ptr<Processes> system, std::string blocker)
+    GuardedProcesses(std::unique_ptr<Processes> system, std::function<std::string()> blocker)
         : m_system(std::move(system)), m_blocker(std::move(blocker)) {}
 
-    std::optional<std::uint32_t> CreateProcess(const ProcessLaunch& /*launch*/) override {
-        return std::nullopt;
+    std::optional<std::uint32_t> CreateProcess(const ProcessLaunch& launch) override {
+        if (!m_blocker().empty()) {
+            return std::nullopt;
+        }
+        return m_system->CreateProcess(launch);
     }
     TerminateResult Terminate(std::uint32_t processId) override { return m_system->Terminate(processId); }
     bool LaunchEnded(std::uint32_t processId) override { return m_system->LaunchEnded(processId); }
@@ -61,11 +75,11 @@ public:
     bool SetAffinity(std::uint32_t processId, std::uint64_t mask) override {
         return m_system->SetAffinity(processId, mask);
     }
-    std::string LaunchBlocker() override { return m_blocker; }
+    std::string LaunchBlocker() override { return m_blocker(); }
 
 private:
     std::unique_ptr<Processes> m_system;
-    std::string m_blocker;
+    std::function<std::string()> m_blocker;
 };
 
 std::string WineDescription(const fs::path& wine, const WineSetup& setup) {
@@ -84,21 +98,27 @@ ServerBackend SystemServerBackend(const fs::path& programFolder,
         }
         return {SystemProcesses(), SystemWindowSystem()};
     }
+    const std::string windowsServer = server + " is a Windows program: ";
     const WineSetup setup = SystemWineSetup();
     const std::optional<fs::path> wine = ProgramOfCommand(setup.command);
     std::string lookedIn;
     const std::optional<fs::path> bridge = FindBridge(programFolder, lookedIn);
+    const std::string display = EnvironmentText("DISPLAY");
+    const std::string waylandDisplay = EnvironmentText("WAYLAND_DISPLAY");
     std::string blocker;
     if (!wine) {
-        blocker = server + " is a Windows program: " + WineMissing(setup);
+        blocker = windowsServer + WineMissing(setup);
     } else if (!bridge) {
-        blocker = server + " is a Windows program: supervising it under Wine needs the window bridge " +
-                  kBridgeFileName + ", which is missing (looked for " + lookedIn +
+        blocker = windowsServer + "supervising it under Wine needs the window bridge " + kBridgeFileName +
+                  ", which is missing (looked for " + lookedIn +
                   "; reinstall the control panel, or set ZEMBROCK_WINBRIDGE to the file).";
+    } else if (display.empty()) {
+        // This program's environment stays as it is: no display can come later, so Wine is not started.
+        blocker = windowsServer + WineDisplayMissing(display, waylandDisplay, false);
     }
     if (!blocker.empty()) {
         notices->Tell(blocker, true);
-        return {std::make_unique<BlockedProcesses>(SystemProcesses(), std::move(blocker)),
+        return {std::make_unique<GuardedProcesses>(SystemProcesses(), [blocker] { return blocker; }),
                 SystemWindowSystem()};
     }
     auto client = std::make_shared<BridgeClient>(
@@ -117,7 +137,13 @@ ServerBackend SystemServerBackend(const fs::path& programFolder,
                       ") and is supervised through " + AnsiFromPath(*bridge) + ".",
                   false);
     client->Prepare();
-    return {BridgeProcesses(client), BridgeWindowSystem(client)};
+    // A display's X server may end and be started again while the program runs (an Xvfb).
+    auto processes = std::make_unique<GuardedProcesses>(BridgeProcesses(client), [=] {
+        const std::string missing =
+            WineDisplayMissing(display, waylandDisplay, XDisplayAnswers(display, kDisplayAnswerBoundMs));
+        return missing.empty() ? missing : windowsServer + missing;
+    });
+    return {std::move(processes), BridgeWindowSystem(client)};
 }
 
 }  // namespace zembrock

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/posix/deadline_poll.h"
+#include "platform/posix/socket_fd.h"
 #include "platform/posix/window_directory.h"
 #include "platform/posix/window_protocol.h"
 #include "platform/window_system.h"
@@ -27,26 +28,6 @@ constexpr int kConnectRetryMs = 5;
 struct Reply {
     WindowReply status = WindowReply::BadRequest;
     std::string payload;
-};
-
-// A socket that closes itself.
-class SocketFd {
-public:
-    explicit SocketFd(int fd) : m_fd(fd) {}
-    ~SocketFd() {
-        if (m_fd >= 0) {
-            close(m_fd);
-        }
-    }
-    SocketFd(const SocketFd&) = delete;
-    SocketFd& operator=(const SocketFd&) = delete;
-    SocketFd(SocketFd&&) = delete;
-    SocketFd& operator=(SocketFd&&) = delete;
-
-    int Get() const { return m_fd; }
-
-private:
-    int m_fd;
 };
 
 // Connects without ever blocking: a host whose queue of connections is full is tried again

@@ -41,6 +41,30 @@ std::string WineMissing(const WineSetup& setup) {
            kWineSettingsApplication + ".ini, to the Wine program).";
 }
 
+std::string WineDisplayMissing(const std::string& display, const std::string& waylandDisplay,
+                               bool displayAnswers) {
+    if (!display.empty() && displayAnswers) {
+        return {};
+    }
+    const std::string xvfb =
+        "run \"Xvfb :99 -nolisten tcp &\" (99 or another free display number) and start the "
+        "control panel with DISPLAY=:99";
+    const std::string needed = "Wine shows its console window on an X display, ";
+    if (!display.empty()) {
+        return needed + "and DISPLAY=" + display +
+               " does not answer: its X server has ended or hangs (an Xvfb that was stopped, for instance). "
+               "Start that server again, or " +
+               xvfb + ".";
+    }
+    if (!waylandDisplay.empty()) {
+        return needed + "and this Wayland session (WAYLAND_DISPLAY=" + waylandDisplay +
+               ") offers none: DISPLAY is not set. Turn on Xwayland in the session, which sets DISPLAY, or " +
+               xvfb + ".";
+    }
+    return needed + "and none is set (DISPLAY is empty). On a machine without a desktop, " + xvfb +
+           ", or run it as the package's systemd user unit, which starts Xvfb for it.";
+}
+
 std::vector<std::string> WineEnvironment(const WineSetup& setup) {
     if (setup.prefix.empty()) {
         return {};

@@ -34,6 +34,12 @@ WineSetup SystemWineSetup();
 // or to set.
 std::string WineMissing(const WineSetup& setup);
 
+// Why Wine cannot show a Windows program's windows with this environment's DISPLAY and
+// WAYLAND_DISPLAY, and how to give it a display; empty when DISPLAY names a display that answers.
+// Wine draws on X alone: a Wayland session serves it through Xwayland, which sets DISPLAY.
+std::string WineDisplayMissing(const std::string& display, const std::string& waylandDisplay,
+                               bool displayAnswers);
+
 // What a Wine process is started with over this program's environment ("NAME=value").
 std::vector<std::string> WineEnvironment(const WineSetup& setup);
 

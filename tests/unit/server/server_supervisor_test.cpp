@@ -861,6 +861,32 @@ TEST_F(SupervisorTest, AStopBetweenTheTriesEndsTheStart) {
     EXPECT_FALSE(m_timer.Active());
 }
 
+// A creation that waits (for Wine to start, serving events) and gives up when a stop or the
+// program's close comes meanwhile: the start ends there, and nothing is reported as failed.
+class StopWhileCreatingTest : public SupervisorTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(StopWhileCreatingTest, EndsTheStartQuietly) {
+    const bool closing = GetParam();
+    m_processes.createSucceeds = false;
+    m_processes.whileCreating = [this, closing] {
+        if (closing) {
+            m_supervisor.Shutdown();
+        } else {
+            m_supervisor.StartStopAction();
+        }
+    };
+    m_supervisor.StartStopAction();
+    EXPECT_EQ(m_processes.launches.size(), 1U);
+    EXPECT_THAT(LogTexts(), testing::IsEmpty());
+    EXPECT_EQ(m_display.startStopCaption, kStartServerCaption);
+    EXPECT_FALSE(m_timer.Active());
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, StopWhileCreatingTest, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& row) {
+                             return std::string(row.param ? "Close" : "Stop");
+                         });
+
 TEST_F(SupervisorTest, ClosingBeforeTheConsoleIsCapturedEndsTheLaunchedServer) {
     m_processes.onCreate = nullptr;  // its console is not open yet
     m_supervisor.StartStopAction();
