@@ -189,7 +189,8 @@ void ServerSupervisor::StartReportingErrors() {
     // Whatever kept the server from starting, nothing runs now and nothing will until a start.
     if (!m_shutDown && !m_models.session.stoppedByUser &&
         m_models.display.startStopCaption == kStartServerCaption) {
-        Tell(SupervisionIncident::StartFailed, "Server could not be started; it stays stopped.");
+        Tell(SupervisionIncident::StartFailed,
+             "Server could not be started: it stays stopped until it is started again.");
     }
 }
 

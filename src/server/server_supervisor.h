@@ -88,7 +88,8 @@ public:
         m_onCaptured = std::move(onCaptured);
         m_onLost = std::move(onLost);
     }
-    // Runs for every incident, after the event log has it, with the text the log shows.
+    // Runs for every incident, after the event log has it, with the text the log shows; for a
+    // failed start, whose reason the log or a message has told, with a sentence that sums it up.
     void SetIncidentObserver(std::function<void(SupervisionIncident, const std::string& text)> observer) {
         m_incidentObserver = std::move(observer);
     }
