@@ -263,6 +263,14 @@ protected:
                                               [&text](const LogEntry& entry) { return entry.text == text; }));
     }
 
+    // The chat service answers every post; the notifier posts each one once the one before it
+    // is answered.
+    void AnswerPosts() {
+        for (std::size_t i = 0; i < m_posts.posts.size(); ++i) {
+            m_posts.Finish(i);
+        }
+    }
+
     std::time_t m_now = 1'800'000'000;
     test::FakeWebPost m_posts;
     std::unique_ptr<ServerAutomation> m_automation;
@@ -335,7 +343,8 @@ TEST_F(CrashLoopTest, TheGuardStopsRestartingAtTheThirdCrashAndLeavesNoServer) {
     EXPECT_THAT(m_server->display.restartCounter, testing::StartsWith("Restarts since start-up: 2 (last "));
     m_server->clock.SleepMs(500);
     EXPECT_EQ(m_server->windows->FindWindow(kServerConsoleClass, kServerConsoleTitle), 0U);
-    // Three crashes and the stop, each told once.
+    // Three crashes and the stop, each told once and in that order.
+    AnswerPosts();
     ASSERT_EQ(m_posts.posts.size(), 4U);
     EXPECT_THAT(m_posts.posts[3].body, HasSubstr("not restarted"));
 }
