@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <thread>
 
+#include "support/eventually.h"
+#include "support/free_udp_port.h"
 #include "support/piped_child.h"
 #include "support/temp_folder.h"
 
@@ -43,6 +43,9 @@ protected:
         test::WriteFile(m_game / "players2/server.cfg", "set sv_hostname \"From Config\"\r\n");
         test::WriteFile(m_game / "players2/night.dspl", "mp_lambeth,TDM_default,300\r\n");
         fs::copy_file(ZEMBROCK_STANDIN_SERVER, m_game / "Zembrock_dedicated.exe");
+        // The server answers status queries on a port the system hands out, not on the game's 27017.
+        test::WriteFile(m_game / "night.tslpf",
+                        "[server]\r\nMASTERPORT=" + std::to_string(test::FreeUdpPort()) + "\r\n");
     }
 
     test::PipedChild Start() {
@@ -78,11 +81,7 @@ TEST_P(HeadlessStopTest, SupervisesTheServerAndAStopSignalEndsBothCleanly) {
     EXPECT_THAT(program.Output(),
                 HasSubstr(std::string(GetParam().name) + " received: the server is stopped."));
     EXPECT_THAT(program.Output(), HasSubstr("Server close by user successful."));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (!Ended(server) && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    EXPECT_TRUE(Ended(server)) << "the server outlived the program";
+    EXPECT_TRUE(test::Eventually([server] { return Ended(server); })) << "the server outlived the program";
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, HeadlessStopTest,

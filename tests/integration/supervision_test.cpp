@@ -58,7 +58,8 @@ TEST_F(SupervisionTest, CapturesTagsPushesAndMirrorsTheConsole) {
     EXPECT_THAT(m_server->console.MirrorText(), testing::StartsWith("]start_map_rotate"));
     EXPECT_THAT(m_server->console.MirrorText(), HasSubstr("Starting map rotation \"night\""));
     EXPECT_EQ(m_server->session.publicIp, "203.0.113.7");
-    EXPECT_THAT(m_server->session.remoteInfo, testing::EndsWith("|27017|203.0.113.7"));
+    EXPECT_THAT(m_server->session.remoteInfo,
+                testing::EndsWith("|" + m_server->fields.masterPort + "|203.0.113.7"));
 
     // The settings arrived: the server shows the host name the push set, not the config's.
     m_server->console.Send("sv_hostname");
