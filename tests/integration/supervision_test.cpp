@@ -19,6 +19,7 @@
 #include "messages/message_profiles.h"
 #include "messages/message_rotation.h"
 #include "server/server_automation.h"
+#include "support/eventually.h"
 #include "support/fake_timer.h"
 #include "support/fake_web_post.h"
 #include "support/standin_fixture.h"
@@ -34,6 +35,15 @@ protected:
     void SetUp() override {
         StandinFixture::SetUp();
         m_server->fields.hostName = "Night Ops";
+    }
+
+    // Whether the console mirror comes to show the text: the server prints what it was sent
+    // when it gets round to it, which a busy machine puts off.
+    bool MirrorComesToShow(const std::string& text) {
+        return test::Eventually([&] {
+            m_server->console.Refresh();
+            return m_server->console.MirrorText().find(text) != std::string::npos;
+        });
     }
 };
 
@@ -84,15 +94,13 @@ TEST_F(SupervisionTest, RotationBroadcastsOnScheduleAndTheServerEchoesIt) {
     for (int second = 0; second < 4; ++second) {
         rotation.Tick();
     }
-    m_server->clock.SleepMs(100);
-    m_server->console.Refresh();
+    ASSERT_TRUE(MirrorComesToShow("console: Visit our forum")) << m_server->console.MirrorText();
     const std::string& mirror = m_server->console.MirrorText();
     const std::size_t first = mirror.find("]say ^1Welcome");
     const std::size_t second = mirror.find("]say Visit our forum");
     ASSERT_NE(first, std::string::npos) << mirror;
     ASSERT_NE(second, std::string::npos) << mirror;
     EXPECT_LT(first, second);
-    EXPECT_THAT(mirror, HasSubstr("console: Visit our forum"));
 }
 
 TEST_F(SupervisionTest, HungServerIsRestartedAfterTheFailedProbes) {
@@ -291,8 +299,8 @@ TEST_F(AutomationTest, AScheduledRestartWarnsThePlayersInOrderThenStopsAndStarts
         m_now = start + minute * 60;
         m_automation->Tick();
     }
-    m_server->clock.SleepMs(100);
-    m_server->console.Refresh();
+    ASSERT_TRUE(MirrorComesToShow("]say \"The server restarts in 1 minute.\""))
+        << m_server->console.MirrorText();
     const std::string mirror = m_server->console.MirrorText();
     const std::size_t ten = mirror.find("]say \"The server restarts in 10 minutes.\"");
     const std::size_t five = mirror.find("]say \"The server restarts in 5 minutes.\"");
