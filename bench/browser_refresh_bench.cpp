@@ -15,6 +15,7 @@
 // Without --run: 2,000 and 10,000 servers at 20 ms, and 2,000 with a tenth of them silent.
 // --rows appends one line per row (servers, query number, batch, ms into the batch, address:port,
 // ping, delay, microseconds from the query until the reply reached the application, less the delay).
+// The swarm takes ports the system hands out unless --base-port names its first one.
 // The exit status is 1 when a refresh misses a target, 2 when a run cannot be made.
 
 #include <sys/resource.h>
@@ -96,9 +97,9 @@ struct Options {
     std::vector<RunPlan> runs;
     std::uint32_t delayMs = 20;
     std::size_t portsPerAddress = 4;
-    std::uint16_t basePort = 29017;
-    std::string rowsFile;       // one line per row of every run, for a closer look
-    std::size_t refreshes = 2;  // presses of Refresh against each swarm
+    std::uint16_t basePort = 0;  // 0: ports the system hands out
+    std::string rowsFile;        // one line per row of every run, for a closer look
+    std::size_t refreshes = 2;   // presses of Refresh against each swarm
     // Qt asks the system's proxy configuration (libproxy, on its own thread) for every socket it
     // binds; this turns that off for the whole program, to show what it costs.
     bool noSystemProxy = false;
@@ -178,7 +179,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& arguments) {
             options.portsPerAddress = *ports;
         } else if (name == "--base-port") {
             const auto port = Number<std::uint16_t>(value);
-            if (!port || *port == 0) {
+            if (!port) {
                 return std::nullopt;
             }
             options.basePort = *port;

@@ -1,5 +1,6 @@
 #include "server/webhook_notifier.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <utility>
@@ -78,7 +79,7 @@ void WebhookNotifier::Notify(const std::string& text) {
         }
         return;
     }
-    if (m_inFlight >= kWebhookPostsInFlight) {
+    if (m_pending.size() >= kWebhookPostsInFlight) {
         if (!m_dropLogged) {
             m_dropLogged = true;
             m_log("A notification to " + m_host + " was dropped: " + std::to_string(kWebhookPostsInFlight) +
@@ -87,28 +88,46 @@ void WebhookNotifier::Notify(const std::string& text) {
         }
         return;
     }
-    ++m_inFlight;
-    m_post.Post(m_url, kWebhookContentType, WebhookBody(text),
-                [this, alive = std::weak_ptr<int>(m_alive), url = m_url](const std::string& failure) {
-                    if (!alive.expired()) {
-                        Finished(url, failure);
-                    }
-                });
+    m_pending.push_back({m_nextId++, m_url, WebhookBody(text), false});
+    PostWaiting();
 }
 
-void WebhookNotifier::Finished(const std::string& url, const std::string& failure) {
-    --m_inFlight;
+void WebhookNotifier::PostWaiting() {
+    while (true) {
+        const auto waiting = std::find_if(m_pending.begin(), m_pending.end(), [this](const Pending& pending) {
+            return !pending.posted &&
+                   std::none_of(m_pending.begin(), m_pending.end(), [&](const Pending& earlier) {
+                       return earlier.id < pending.id && earlier.url == pending.url;
+                   });
+        });
+        if (waiting == m_pending.end()) {
+            return;
+        }
+        waiting->posted = true;
+        m_post.Post(waiting->url, kWebhookContentType, waiting->body,
+                    [this, alive = std::weak_ptr<int>(m_alive), id = waiting->id,
+                     url = waiting->url](const std::string& failure) {
+                        if (!alive.expired()) {
+                            Finished(id, url, failure);
+                        }
+                    });
+    }
+}
+
+void WebhookNotifier::Finished(std::uint64_t id, const std::string& url, const std::string& failure) {
+    std::erase_if(m_pending, [id](const Pending& pending) { return pending.id == id; });
     m_dropLogged = false;
-    if (url != m_url) {
-        // Sent before the URL changed: it tells nothing about the service now in use.
-        return;
+    if (url == m_url) {
+        if (failure.empty()) {
+            m_failing = false;
+        } else if (!m_failing) {
+            m_failing = true;
+            m_log("The notification to " + m_host + " failed: " + failure + ".", true);
+        }
     }
-    if (failure.empty()) {
-        m_failing = false;
-    } else if (!m_failing) {
-        m_failing = true;
-        m_log("The notification to " + m_host + " failed: " + failure + ".", true);
-    }
+    // Sent before the URL changed, the outcome tells nothing about the service now in use; the
+    // next notification to its URL goes all the same.
+    PostWaiting();
 }
 
 }  // namespace zembrock

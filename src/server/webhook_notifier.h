@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,8 +12,9 @@
 namespace zembrock {
 
 inline constexpr const char* kWebhookContentType = "application/json";
-// Posts beyond this many still unanswered are dropped: a dead chat service never piles them up.
-inline constexpr int kWebhookPostsInFlight = 4;
+// Notifications beyond this many still waiting or unanswered are dropped: a dead chat service
+// never piles them up.
+inline constexpr std::size_t kWebhookPostsInFlight = 4;
 
 // The chat message `{"content": "..."}` carrying the program's 8-bit text as JSON in UTF-8:
 // quotes and backslashes escaped, control characters as \uXXXX.
@@ -19,9 +22,12 @@ std::string WebhookBody(std::string_view text);
 
 // Sends the profile's webhook notifications (a crash, a hang restart, the crash-loop guard, a
 // scheduled restart) to the chat service at its URL. Only http:// and https:// URLs are used;
-// any other text is reported once as not usable. A notification is posted once and never
-// retried; the first failure is logged, and further ones stay quiet until a post succeeds again
-// or the URL changes, so a dead service does not flood the log.
+// any other text is reported once as not usable. Each URL gets its notifications in the order
+// they were made: the next one is posted only when the service has answered the one before (or
+// it failed), since two posts in flight at once may be published the other way round. A
+// notification is posted once and never retried; the first failure is logged, and further ones
+// stay quiet until a post succeeds again or the URL changes, so a dead service does not flood
+// the log.
 class WebhookNotifier {
 public:
     using LogSink = std::function<void(const std::string& text, bool failure)>;
@@ -36,7 +42,17 @@ public:
     bool Sending() const { return m_inFlight > 0; }
 
 private:
-    void Finished(const std::string& url, const std::string& failure);
+    // A notification made and not yet answered: waiting behind an earlier one to its URL, or posted.
+    struct Pending {
+        std::uint64_t id = 0;
+        std::string url;
+        std::string body;
+        bool posted = false;
+    };
+
+    // Posts every waiting notification whose URL has no earlier one still pending.
+    void PostWaiting();
+    void Finished(std::uint64_t id, const std::string& url, const std::string& failure);
 
     WebPost& m_post;
     LogSink m_log;
@@ -45,7 +61,8 @@ private:
     bool m_failing = false;         // the last post failed and that was logged
     bool m_unusableLogged = false;  // the URL is not usable and that was logged
     bool m_dropLogged = false;      // a notification was dropped for want of room and that was logged
-    int m_inFlight = 0;
+    std::deque<Pending> m_pending;  // in the order the notifications were made
+    std::uint64_t m_nextId = 0;
     // Outcomes arriving after the notifier is gone find this expired and are ignored.
     std::shared_ptr<int> m_alive = std::make_shared<int>();
 };

@@ -9,10 +9,14 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
+#include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "server/webhook_notifier.h"
 
@@ -30,10 +34,15 @@ struct ReceivedRequest {
 };
 
 // Reads each request whole (headers and a body of Content-Length bytes) and answers it with an
-// empty reply of the given status, or never when the status is 0.
+// empty reply of the given status, or never when the status is 0. A request whose body holds the
+// slow mark is answered only after kSlowAnswerMs, as a busy chat service answers late; what a
+// chat service shows is what it has answered, in that order.
 class HttpPeer {
 public:
-    explicit HttpPeer(int status) : m_status(status) {
+    static constexpr int kSlowAnswerMs = 500;
+
+    explicit HttpPeer(int status, QByteArray slowMark = {})
+        : m_status(status), m_slowMark(std::move(slowMark)) {
         m_server.listen(QHostAddress::LocalHost, 0);
         QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
             while (QTcpSocket* socket = m_server.nextPendingConnection()) {
@@ -47,19 +56,21 @@ public:
         return "http://127.0.0.1:" + std::to_string(m_server.serverPort()) + path;
     }
 
-    std::optional<ReceivedRequest> request;
+    std::vector<ReceivedRequest> requests;  // in the order they arrived
+    std::vector<std::string> answered;      // the bodies in the order they were answered
     int disconnects = 0;
 
 private:
     void Read(QTcpSocket& socket) {
-        m_bytes += socket.readAll();
-        const qsizetype headersEnd = m_bytes.indexOf("\r\n\r\n");
+        QByteArray& bytes = m_bytes[&socket];
+        bytes += socket.readAll();
+        const qsizetype headersEnd = bytes.indexOf("\r\n\r\n");
         if (headersEnd < 0) {
             return;
         }
         ReceivedRequest received;
         qsizetype length = 0;
-        const QList<QByteArray> lines = m_bytes.left(headersEnd).split('\n');
+        const QList<QByteArray> lines = bytes.left(headersEnd).split('\n');
         const QList<QByteArray> requestLine = lines.front().trimmed().split(' ');
         received.method = requestLine.value(0).toStdString();
         received.path = requestLine.value(1).toStdString();
@@ -73,21 +84,28 @@ private:
                 length = value.toLongLong();
             }
         }
-        received.body = m_bytes.mid(headersEnd + 4);
-        if (received.body.size() < length) {
+        if (bytes.size() - headersEnd - 4 < length) {
             return;
         }
-        request = received;
-        if (m_status != 0) {
+        received.body = bytes.mid(headersEnd + 4, length);
+        bytes.remove(0, headersEnd + 4 + length);
+        requests.push_back(received);
+        if (m_status == 0) {
+            return;
+        }
+        const bool slow = !m_slowMark.isEmpty() && received.body.contains(m_slowMark);
+        QTimer::singleShot(slow ? kSlowAnswerMs : 0, &socket, [this, &socket, body = received.body] {
+            answered.push_back(body.toStdString());
             socket.write("HTTP/1.1 " + QByteArray::number(m_status) +
                          " Status\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
             socket.disconnectFromHost();
-        }
+        });
     }
 
     int m_status;
+    QByteArray m_slowMark;
     QTcpServer m_server;
-    QByteArray m_bytes;
+    std::map<const QTcpSocket*, QByteArray> m_bytes;
 };
 
 struct StatusCase {
@@ -114,13 +132,14 @@ TEST_P(QtWebPostStatusTest, PostsTheJsonAndTellsTheAnswer) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, kPatienceMs));
     EXPECT_EQ(*outcome, GetParam().failure);
 
-    ASSERT_TRUE(peer.request.has_value());
-    EXPECT_EQ(peer.request->method, "POST");
-    EXPECT_EQ(peer.request->path, "/api/webhooks/42/token?wait=true");
-    EXPECT_EQ(peer.request->contentType, "application/json");
+    ASSERT_EQ(peer.requests.size(), 1U);
+    const ReceivedRequest& request = peer.requests[0];
+    EXPECT_EQ(request.method, "POST");
+    EXPECT_EQ(request.path, "/api/webhooks/42/token?wait=true");
+    EXPECT_EQ(request.contentType, "application/json");
     QJsonParseError error{};
-    const QJsonDocument json = QJsonDocument::fromJson(peer.request->body, &error);
-    ASSERT_EQ(error.error, QJsonParseError::NoError) << peer.request->body.toStdString();
+    const QJsonDocument json = QJsonDocument::fromJson(request.body, &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << request.body.toStdString();
     EXPECT_EQ(json.object().value(QStringLiteral("content")).toString(),
               QString::fromUtf8("Caf\xC3\xA9 \"Night Ops\" crashed\\restarted\n"));
 }
@@ -141,7 +160,7 @@ TEST(QtWebPostTest, AServerThatNeverAnswersTimesOut) {
               [&](const std::string& failure) { outcome = failure; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, kPatienceMs));
     EXPECT_EQ(*outcome, "timed out after 300 ms");
-    EXPECT_TRUE(peer.request.has_value());
+    EXPECT_EQ(peer.requests.size(), 1U);
 }
 
 TEST(QtWebPostTest, ARefusedConnectionFails) {
@@ -165,11 +184,29 @@ TEST(QtWebPostTest, DestroyedWithAPostInFlightAbortsItSilently) {
     bool called = false;
     post->Post(peer.Url("/hook"), kWebhookContentType, WebhookBody("Server crashed."),
                [&](const std::string&) { called = true; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return peer.request.has_value(); }, kPatienceMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !peer.requests.empty(); }, kPatienceMs));
     post.reset();
     ASSERT_TRUE(QTest::qWaitFor([&] { return peer.disconnects == 1; }, kPatienceMs));
     QTest::qWait(100);
     EXPECT_FALSE(called);
+}
+
+// The hang is posted first and its service takes longer over it than over the guard's stop that
+// follows at once: the chat still shows them in the order they were made.
+TEST(QtWebPostTest, NotificationsToOneUrlArriveInTheOrderTheyWereMade) {
+    HttpPeer peer(204, "doesn't respond");
+    QtWebPost post;
+    std::vector<std::string> log;
+    WebhookNotifier notifier(post,
+                             [&log](const std::string& text, bool /*failure*/) { log.push_back(text); });
+    notifier.SetUrl(peer.Url("/hook"));
+    const std::string hang = "Server doesn't respond, restarting.";
+    const std::string guard = "Server restarted 3 times within 10 minutes: restarts stopped.";
+    notifier.Notify(hang);
+    notifier.Notify(guard);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return peer.answered.size() == 2; }, kPatienceMs));
+    EXPECT_EQ(peer.answered, (std::vector<std::string>{WebhookBody(hang), WebhookBody(guard)}));
+    EXPECT_TRUE(log.empty());
 }
 
 }  // namespace

@@ -50,8 +50,13 @@ using std::chrono::milliseconds;
 
 constexpr const char* kConsoleClass = "IW5 WinConsole";
 const std::string kServerTitle = "Call of Duty\xAE: Modern Warfare\xAE 3 Dedicated Server";
-// What a forwarded call may take beyond its bound: the scheduler of a busy machine.
-constexpr milliseconds kLateness{1000};
+// What a forwarded call may take beyond its bound: the scheduler of a machine whose cores are
+// all busy. Half the bound of the calls that must fail at once (3 s and the 2 s margin), so one
+// that waits out its bound is never taken for one that failed at once.
+constexpr milliseconds kLateness{2500};
+// How long a bridge just started may take to give its first answer: a shell or the bridge's own
+// start on a loaded machine. The tests that measure a call's bound use a bridge without it.
+constexpr std::uint32_t kStartAllowanceMs = 30000;
 
 template <typename Call>
 milliseconds ElapsedOf(Call call) {
@@ -66,11 +71,11 @@ bool Alive(pid_t pid) {
 
 // The ports over a client of the given bridge command, and the events the client told.
 struct Forwarding {
-    explicit Forwarding(std::vector<std::string> command)
+    explicit Forwarding(std::vector<std::string> command, std::uint32_t startAllowanceMs = 0)
         : client(std::make_shared<BridgeClient>(BridgeLaunch{.command = std::move(command),
                                                              .workingFolder = {},
                                                              .environment = {},
-                                                             .startAllowanceMs = 0},
+                                                             .startAllowanceMs = startAllowanceMs},
                                                 [this](BridgeEvent event) { events.push_back(event); })),
           windows(BridgeWindowSystem(client)),
           processes(BridgeProcesses(client)) {}
@@ -100,7 +105,8 @@ protected:
         WriteFile(m_game / "players2" / "server.cfg", "set sv_hostname \"Over The Bridge\"\r\n");
         fs::create_symlink(ZEMBROCK_STANDIN_SERVER, m_game / "Zembrock_dedicated.exe");
         m_direct = SystemWindowSystem();
-        m_bridge = std::make_unique<Forwarding>(std::vector<std::string>{ZEMBROCK_WINBRIDGE});
+        m_bridge =
+            std::make_unique<Forwarding>(std::vector<std::string>{ZEMBROCK_WINBRIDGE}, kStartAllowanceMs);
     }
 
     void TearDown() override {
@@ -290,7 +296,9 @@ TEST_F(BridgeTest, BridgeKilledBetweenCallsIsReplacedForTheNextCall) {
 }
 
 // A fake bridge that answers once and starts a helper in its process group (as Wine starts the
-// server), then either ends when its input ends or never ends.
+// server), then either ends when its input ends or never ends. The one that never ends keeps its
+// input open unread: closing it at once would race the client's writing of the request, which
+// then fails for want of a reader before the answer is read.
 struct EndCase {
     const char* name;
     const char* afterAnswer;
@@ -304,7 +312,8 @@ TEST_P(BridgeEndTest, ClientEndsItsBridgeAndLeavesWhatTheBridgeStarted) {
     auto fake = std::make_unique<Forwarding>(
         std::vector<std::string>{"/bin/sh", "-c",
                                  "sleep 600 & echo $! > '" + helperFile.string() +
-                                     R"('; printf '\10\0\0\0\0\0\0\0\1\0\0\0'; )" + GetParam().afterAnswer});
+                                     R"('; printf '\10\0\0\0\0\0\0\0\1\0\0\0'; )" + GetParam().afterAnswer},
+        kStartAllowanceMs);
     ASSERT_TRUE(fake->windows->Probe(1, 0));
     const pid_t bridge = fake->client->ProcessId();
     ASSERT_NE(bridge, 0);
@@ -320,7 +329,7 @@ TEST_P(BridgeEndTest, ClientEndsItsBridgeAndLeavesWhatTheBridgeStarted) {
 
 INSTANTIATE_TEST_SUITE_P(Bridges, BridgeEndTest,
                          ::testing::Values(EndCase{"EndsWithItsInput", "exec cat >/dev/null"},
-                                           EndCase{"IgnoresTheEndOfItsInput", "exec sleep 600 <&-"}),
+                                           EndCase{"IgnoresTheEndOfItsInput", "exec sleep 600"}),
                          [](const ::testing::TestParamInfo<EndCase>& row) {
                              return std::string(row.param.name);
                          });

@@ -42,7 +42,6 @@ using test::TempFolder;
 // Bounds of the waits: far beyond what a refresh of a few hundred servers takes on a loaded
 // machine under the sanitizers; reached only when something is stuck.
 constexpr int kFinishMs = 90'000;
-constexpr std::uint16_t kBasePort = 28300;
 constexpr std::size_t kPortsPerAddress = 4;
 // How much earlier than its server's delay a reply's ping may read: the clock is read after the
 // query left, and a busy machine may run other threads in between.
@@ -209,11 +208,12 @@ protected:
         history.Abandon();
     }
 
-    // --servers and the layout of the swarm, the same for a master that lists it and the swarm.
+    // --servers and the layout of the swarm, the same for a master that lists it and the swarm:
+    // ports the system hands out for the first swarm, then the ones that swarm got.
     std::vector<std::string> LayoutOptions(std::size_t servers) const {
         return {"--servers",           std::to_string(servers),
                 "--base-address",      m_prefix + "1",
-                "--base-port",         std::to_string(kBasePort),
+                "--base-port",         std::to_string(m_basePort),
                 "--ports-per-address", std::to_string(kPortsPerAddress)};
     }
 
@@ -234,6 +234,7 @@ protected:
         }
         if (program->Field("swarm") != "none" && !program->Ready().empty()) {
             manifest = test::ReadManifest(m_folder / "manifest.txt");
+            m_basePort = program->SwarmPort();
         }
         return program;
     }
@@ -288,6 +289,7 @@ protected:
 
     TempFolder m_folder;
     std::string m_prefix;
+    std::uint16_t m_basePort = 0;
     SystemClock clock;
     RecordingUdpSlotFactory udp{clock};
     QtEventPump pump;

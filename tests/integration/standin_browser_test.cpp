@@ -29,7 +29,6 @@ constexpr std::string_view kStatusQuery{"LOOP\x02getstatus\0", 15};
 constexpr int kAnswerTimeoutMs = 3'000;
 // Long enough for a reply of a server without delay to come back many times over.
 constexpr int kSilenceMs = 300;
-constexpr std::uint16_t kBasePort = 27100;
 
 // Owns one socket or pipe end.
 class Fd {
@@ -148,13 +147,15 @@ protected:
                  std::to_string(1 + getpid() / 150 % 250) + "."),
           m_browser(ZEMBROCK_STANDIN_BROWSER,
                     {"--servers", "7", "--ports-per-address", "3", "--base-address", m_base + "1",
-                     "--base-port", std::to_string(kBasePort), "--master-port", "0", "--silent", "30",
-                     "--hostile", "0", "--seed", "5", "--manifest", (m_folder / "manifest.txt").string()}) {}
+                     "--base-port", "0", "--master-port", "0", "--silent", "30", "--hostile", "0", "--seed",
+                     "5", "--manifest", (m_folder / "manifest.txt").string()}) {}
 
+    // The layout from the base port the system handed out.
     std::set<std::string> SwarmEndpoints() const {
         std::set<std::string> endpoints;
         for (int i = 0; i < 7; ++i) {
-            endpoints.insert(m_base + std::to_string(1 + i / 3) + ":" + std::to_string(kBasePort + i % 3));
+            endpoints.insert(m_base + std::to_string(1 + i / 3) + ":" +
+                             std::to_string(m_browser.SwarmPort() + i % 3));
         }
         return endpoints;
     }
@@ -167,7 +168,7 @@ protected:
 TEST_F(StandinBrowserTest, MasterListsExactlyTheSwarmsServers) {
     ASSERT_EQ(m_browser.Field("servers"), "7") << m_browser.Ready();
     EXPECT_EQ(m_browser.Field("silent"), "2");
-    EXPECT_EQ(m_browser.Field("swarm"), m_base + "1:" + std::to_string(kBasePort));
+    EXPECT_EQ(m_browser.Field("swarm"), m_base + "1:" + std::to_string(m_browser.SwarmPort()));
 
     const MasterAnswer answer = AskMaster(m_browser.MasterPort(), 4 + 6 * 7);
     ASSERT_EQ(answer.bytes.size(), 4U + 6U * 7U);
@@ -272,10 +273,10 @@ TEST_F(StandinBrowserTest, NormalServerRepliesAsTheBrowserReadsItAndSilentOnesDo
 TEST(StandinSwarmTest, HostileRepliesHaveTheirFaults) {
     TempFolder folder;
     const std::string base = "127." + std::to_string(100 + getpid() % 150) + ".252.";
-    const StandinBrowser browser(
-        ZEMBROCK_STANDIN_BROWSER,
-        {"--no-master", "--servers", "16", "--ports-per-address", "4", "--base-address", base + "1",
-         "--hostile", "100", "--silent", "0", "--manifest", (folder / "manifest.txt").string()});
+    const StandinBrowser browser(ZEMBROCK_STANDIN_BROWSER,
+                                 {"--no-master", "--servers", "16", "--ports-per-address", "4",
+                                  "--base-address", base + "1", "--base-port", "0", "--hostile", "100",
+                                  "--silent", "0", "--manifest", (folder / "manifest.txt").string()});
     ASSERT_EQ(browser.Field("hostile"), "16") << browser.Ready();
 
     // The lines of the status text (string 3), or nothing when the reply has no such string.

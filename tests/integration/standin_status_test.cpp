@@ -93,19 +93,6 @@ public:
         return m_socket != kNoSocket;
     }
 
-    // The port this socket has, which is free for another socket once this one is closed.
-    std::uint16_t Port() const {
-        sockaddr_in local{};
-#ifdef _WIN32
-        int size = sizeof(local);
-#else
-        socklen_t size = sizeof(local);
-#endif
-        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the socket API's address type
-        getsockname(m_socket, reinterpret_cast<sockaddr*>(&local), &size);
-        return ntohs(local.sin_port);
-    }
-
     bool Send(std::string_view bytes, std::uint16_t port) const {
         const sockaddr_in target = Loopback(port);
         // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the socket API's address type
@@ -146,19 +133,15 @@ private:
     Socket m_socket = kNoSocket;
 };
 
-// A server the control panel started with a free query port and its own settings, with two
-// clients of the stand-in's fixed list and one more.
+// A server the control panel started with the fixture's free query port and its own settings,
+// with two clients of the stand-in's fixed list and one more.
 class StandinStatusTest : public test::StandinFixture {
 protected:
     void SetUp() override {
         StandinFixture::SetUp();
-        {
-            const QuerySocket probe;
-            ASSERT_TRUE(probe.Valid());
-            m_port = probe.Port();
-        }
         ASSERT_TRUE(m_query.Valid());
-        m_server->fields.masterPort = std::to_string(m_port);
+        m_port = static_cast<std::uint16_t>(std::stoul(m_server->fields.masterPort));
+        ASSERT_NE(m_port, 0U);
         m_server->fields.hostName = "^1Night ^7Ops";
         m_server->fields.maxClients = "12";
         m_server->fields.privateClients = "2";

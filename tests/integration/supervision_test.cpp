@@ -20,6 +20,7 @@
 #include "messages/message_profiles.h"
 #include "messages/message_rotation.h"
 #include "server/server_automation.h"
+#include "support/eventually.h"
 #include "support/fake_timer.h"
 #include "support/fake_web_post.h"
 #include "support/standin_fixture.h"
@@ -35,6 +36,15 @@ protected:
     void SetUp() override {
         StandinFixture::SetUp();
         m_server->fields.hostName = "Night Ops";
+    }
+
+    // Whether the console mirror comes to show the text: the server prints what it was sent
+    // when it gets round to it, which a busy machine puts off.
+    bool MirrorComesToShow(const std::string& text) {
+        return test::Eventually([&] {
+            m_server->console.Refresh();
+            return m_server->console.MirrorText().find(text) != std::string::npos;
+        });
     }
 };
 
@@ -59,7 +69,8 @@ TEST_F(SupervisionTest, CapturesTagsPushesAndMirrorsTheConsole) {
     EXPECT_THAT(m_server->console.MirrorText(), testing::StartsWith("]start_map_rotate"));
     EXPECT_THAT(m_server->console.MirrorText(), HasSubstr("Starting map rotation \"night\""));
     EXPECT_EQ(m_server->session.publicIp, "203.0.113.7");
-    EXPECT_THAT(m_server->session.remoteInfo, testing::EndsWith("|27017|203.0.113.7"));
+    EXPECT_THAT(m_server->session.remoteInfo,
+                testing::EndsWith("|" + m_server->fields.masterPort + "|203.0.113.7"));
 
     // The settings arrived: the server shows the host name the push set, not the config's.
     m_server->console.Send("sv_hostname");
@@ -110,15 +121,13 @@ TEST_F(SupervisionTest, RotationBroadcastsOnScheduleAndTheServerEchoesIt) {
     for (int second = 0; second < 4; ++second) {
         rotation.Tick();
     }
-    m_server->clock.SleepMs(100);
-    m_server->console.Refresh();
+    ASSERT_TRUE(MirrorComesToShow("console: Visit our forum")) << m_server->console.MirrorText();
     const std::string& mirror = m_server->console.MirrorText();
     const std::size_t first = mirror.find("]say ^1Welcome");
     const std::size_t second = mirror.find("]say Visit our forum");
     ASSERT_NE(first, std::string::npos) << mirror;
     ASSERT_NE(second, std::string::npos) << mirror;
     EXPECT_LT(first, second);
-    EXPECT_THAT(mirror, HasSubstr("console: Visit our forum"));
 }
 
 TEST_F(SupervisionTest, HungServerIsRestartedAfterTheFailedProbes) {
@@ -360,6 +369,14 @@ protected:
                                               [&text](const LogEntry& entry) { return entry.text == text; }));
     }
 
+    // The chat service answers every post; the notifier posts each one once the one before it
+    // is answered.
+    void AnswerPosts() {
+        for (std::size_t i = 0; i < m_posts.posts.size(); ++i) {
+            m_posts.Finish(i);
+        }
+    }
+
     std::time_t m_now = 1'800'000'000;
     test::FakeWebPost m_posts;
     std::unique_ptr<ServerAutomation> m_automation;
@@ -379,8 +396,8 @@ TEST_F(AutomationTest, AScheduledRestartWarnsThePlayersInOrderThenStopsAndStarts
         m_now = start + minute * 60;
         m_automation->Tick();
     }
-    m_server->clock.SleepMs(100);
-    m_server->console.Refresh();
+    ASSERT_TRUE(MirrorComesToShow("]say \"The server restarts in 1 minute.\""))
+        << m_server->console.MirrorText();
     const std::string mirror = m_server->console.MirrorText();
     const std::size_t ten = mirror.find("]say \"The server restarts in 10 minutes.\"");
     const std::size_t five = mirror.find("]say \"The server restarts in 5 minutes.\"");
@@ -432,7 +449,8 @@ TEST_F(CrashLoopTest, TheGuardStopsRestartingAtTheThirdCrashAndLeavesNoServer) {
     EXPECT_THAT(m_server->display.restartCounter, testing::StartsWith("Restarts since start-up: 2 (last "));
     m_server->clock.SleepMs(500);
     EXPECT_EQ(m_server->windows->FindWindow(kServerConsoleClass, kServerConsoleTitle), 0U);
-    // Three crashes and the stop, each told once.
+    // Three crashes and the stop, each told once and in that order.
+    AnswerPosts();
     ASSERT_EQ(m_posts.posts.size(), 4U);
     EXPECT_THAT(m_posts.posts[3].body, HasSubstr("not restarted"));
 }

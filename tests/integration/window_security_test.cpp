@@ -53,8 +53,9 @@ constexpr const char* kConsoleClass = "IW5 WinConsole";
 constexpr const char* kTitle = "Secure console";
 // More than any host serves at once.
 constexpr int kManyConnections = 64;
-// Slack on top of a call's own bound for a loaded machine.
-constexpr auto kSlack = std::chrono::milliseconds(1500);
+// Slack on top of a call's own bound for a machine whose cores are all busy; short of a second
+// bound, so a host held up for a whole bound still shows.
+constexpr auto kSlack = std::chrono::milliseconds(2500);
 
 mode_t ModeOf(const fs::path& path) {
     struct stat info {};

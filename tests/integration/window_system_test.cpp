@@ -168,11 +168,12 @@ protected:
     }
 
     // Starts the stand-in as the control panel starts the server: a bare executable name found
-    // in the working folder, the arguments directly after it, the configuration file quoted.
+    // in the working folder, the arguments directly after it, the configuration file quoted. The
+    // query port 0 has the stand-in answer status queries on a port the system hands out.
     bool Launch(const std::string& options, std::uint32_t settleWaitMs = 0) {
         const std::string commandLine =
             "Zembrock_dedicated.exe +set dedicated 2 +set net_queryPort 27014 +set net_port 27016 "
-            "+set net_authPort 8766 +set net_masterServerPort 27017 +set sv_config \"my server.cfg\" "
+            "+set net_authPort 8766 +set net_masterServerPort 0 +set sv_config \"my server.cfg\" "
             "--quit-after-ms 60000 " +
             options;
         return m_processes

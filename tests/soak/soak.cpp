@@ -175,11 +175,18 @@ struct Figures {
     std::int64_t largestLogBytes = 0;
 };
 
+// The stand-in answers status queries on a port the system hands out, not on the game's 27017,
+// which a server on this machine may hold.
+void UseAnyQueryPort(harness::SupervisionHarness& server) {
+    server.fields.masterPort = "0";
+}
+
 bool CrashLoop(const fs::path& standin, int rounds, Figures& figures) {
     const GameFolder folder(standin);
     // The crash comes right after the capture and the settings push.
     SetEnvironment("ZEMBROCK_STANDIN_OPTIONS", "--window-delay-ms 0 --crash-after-ms 6000");
     harness::SupervisionHarness server("Soak");
+    UseAnyQueryPort(server);
     StallMeter stalls;
     server.pump.onPass = [&] { stalls.Served(); };
     server.supervisor.StartStopAction();
@@ -198,6 +205,7 @@ bool Soak(const fs::path& standin, int seconds, Figures& figures) {
     const GameFolder folder(standin);
     SetEnvironment("ZEMBROCK_STANDIN_OPTIONS", "--window-delay-ms 0");
     harness::SupervisionHarness server("Soak");
+    UseAnyQueryPort(server);
     StallMeter stalls;
     server.pump.onPass = [&] { stalls.Served(); };
     server.log.SetLimitText(kLogLimitKb);

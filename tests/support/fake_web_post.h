@@ -24,7 +24,11 @@ public:
     }
 
     // Tells the outcome of the post at `index` (empty: success) to whoever made it.
-    void Finish(std::size_t index, const std::string& failure = {}) { posts.at(index).done(failure); }
+    void Finish(std::size_t index, const std::string& failure = {}) {
+        // A copy: the outcome may post again, which moves the recorded posts and their callbacks.
+        const auto done = posts.at(index).done;
+        done(failure);
+    }
 
     std::vector<Request> posts;
 };

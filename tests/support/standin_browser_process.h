@@ -47,13 +47,20 @@ public:
         const std::size_t start = at + key.size() + 2;
         return m_ready.substr(start, m_ready.find(' ', start) - start);
     }
-    std::uint16_t MasterPort() const {
-        const std::string master = Field("master");
-        return static_cast<std::uint16_t>(std::stoul(master.substr(master.find(':') + 1)));
-    }
+    std::uint16_t MasterPort() const { return PortOf(Field("master")); }
+    // The port of the swarm's first server, the base of its layout; 0 without a swarm.
+    std::uint16_t SwarmPort() const { return PortOf(Field("swarm")); }
 
 private:
     static constexpr int kReadyTimeoutMs = 10'000;
+
+    // The port of an "address:port" field; 0 for "none" or nothing.
+    static std::uint16_t PortOf(const std::string& endpoint) {
+        const std::size_t colon = endpoint.find(':');
+        return colon == std::string::npos
+                   ? 0
+                   : static_cast<std::uint16_t>(std::stoul(endpoint.substr(colon + 1)));
+    }
 
     PipedChild m_child;
     std::string m_ready;

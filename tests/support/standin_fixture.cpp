@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "core/program_folder.h"
+#include "support/free_udp_port.h"
 
 #ifndef _WIN32
 #include <csignal>
@@ -125,6 +126,8 @@ void StandinFixture::SetUp() {
     m_server->fields.networkInterface.Fill({"127.0.0.1", "ANY IP"});
     m_server->fields.networkInterface.SelectIndex(0);
     m_server->fields.startHidden = false;
+    // The server answers status queries on this port, not on the game's 27017.
+    m_server->fields.masterPort = std::to_string(FreeUdpPort());
 }
 
 #ifdef ZEMBROCK_THROUGH_WINE_BRIDGE

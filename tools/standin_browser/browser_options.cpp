@@ -102,7 +102,9 @@ Swarm of game servers:
   --servers N              number of servers (100)
   --base-address A         address of the first server, in 127.0.0.0/8 (127.1.0.1); the
                            next addresses follow, skipping last octets 0 and 255
-  --base-port P            port of the first server on each address (27017)
+  --base-port P            port of the first server on each address; 0 = ports the system
+                           hands out (27017; when left out and a port is taken, others);
+                           with --no-swarm only the master's list holds it (0 lists 27017)
   --ports-per-address K    servers on one address, on consecutive ports (2)
   --delay MS               time from a query to its reply (0)
   --jitter MS              each server adds its own fixed 0 to MS to the delay (0)
@@ -166,7 +168,7 @@ ParsedOptions ParseBrowserOptions(const std::vector<std::string>& arguments) {
             (name == "--master-address" ? options.masterAddress : options.layout.first.address) = *address;
         } else if (name == "--master-port" || name == "--base-port") {
             const auto port = count(0xFFFF);
-            if (!port || (name == "--base-port" && *port == 0)) {
+            if (!port) {
                 return bad();
             }
             if (name == "--master-port") {
@@ -174,6 +176,7 @@ ParsedOptions ParseBrowserOptions(const std::vector<std::string>& arguments) {
                 options.masterPortGiven = true;
             } else {
                 options.layout.first.port = static_cast<std::uint16_t>(*port);
+                options.basePortGiven = true;
             }
         } else if (name == "--master-list") {
             options.masterListFile = value;

@@ -25,6 +25,7 @@ struct BrowserOptions {
     bool masterCloseWithoutAnswer = false;
     ListFaults listFaults;
     SwarmLayout layout;
+    bool basePortGiven = false;  // --base-port, which is then kept even when taken (but for 0)
     std::string manifestFile;
     std::string gameFolder;  // where dw/Favorities.slist and dw/History.slist are written
     std::size_t favourites = 6;

@@ -12,6 +12,7 @@
 #include <sys/timerfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -23,6 +24,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <queue>
 #include <sstream>
 #include <string>
@@ -37,6 +39,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;  // CLOCK_MONOTONIC, the clock of the timer descriptor
+
+// Bases the swarm tries when the ports after the one the system handed out are taken.
+constexpr int kBaseAttempts = 50;
 
 // Owns one file descriptor.
 class Descriptor {
@@ -91,8 +96,8 @@ sockaddr* AsSockaddr(sockaddr_in& address) {
     return reinterpret_cast<sockaddr*>(&address);  // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast)
 }
 
-std::string ErrorText() {
-    return std::strerror(errno);  // NOLINT(concurrency-mt-unsafe): one thread
+std::string ErrorText(int error = errno) {
+    return std::strerror(error);  // NOLINT(concurrency-mt-unsafe): one thread
 }
 
 void PrintLine(std::FILE* stream, const std::string& line) {
@@ -213,9 +218,15 @@ private:
                 PrintLine(stderr, "the swarm does not fit in 127.0.0.0/8 and ports up to 65535");
                 return false;
             }
+            if (!OpenServers()) {
+                return false;
+            }
+        } else if (m_options.layout.first.port == 0) {
+            // Nothing listens: the master's list needs a port all the same.
+            m_options.layout.first.port = kDefaultMasterPort;
         }
         const std::vector<Endpoint> layout = SwarmEndpoints(m_options.layout);
-        if (!WriteFiles(layout) || !OpenServers() || !OpenMaster(layout)) {
+        if (!WriteFiles(layout) || !OpenMaster(layout)) {
             return false;
         }
         if (m_options.exitAfterMs > 0) {
@@ -287,20 +298,90 @@ private:
         return true;
     }
 
+    // Where and why one server's socket could not be bound.
+    struct BindFailure {
+        Endpoint endpoint;
+        int error = 0;
+    };
+
+    // Binds the swarm at its base port, or, for the base port 0 or one left out and taken, at a
+    // base the system hands out: the port it gives the first server, the others after it, tried
+    // afresh while one of them is taken. The servers are built again for the base they get, since
+    // their replies tell their own ports.
     bool OpenServers() {
-        m_serverSockets.reserve(m_servers.size());
-        for (std::size_t i = 0; i < m_servers.size(); ++i) {
-            const Endpoint& endpoint = m_servers[i].endpoint;
-            Descriptor socket(::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-            sockaddr_in address = SocketAddress(endpoint.address, endpoint.port);
-            if (!socket.Valid() || bind(socket.Get(), AsSockaddr(address), sizeof(address)) != 0) {
-                PrintLine(stderr, "cannot listen on UDP " + EndpointText(endpoint) + ": " + ErrorText());
+        SwarmLayout& layout = m_options.layout;
+        std::optional<BindFailure> failure;
+        if (layout.first.port != 0) {
+            failure = BindServers();
+            if (!failure) {
+                return true;
+            }
+            if (m_options.basePortGiven || failure->error != EADDRINUSE) {
+                PrintLine(stderr, "cannot listen on UDP " + EndpointText(failure->endpoint) + ": " +
+                                      ErrorText(failure->error));
                 return false;
             }
-            Watch(socket.Get(), EPOLLIN, Tag(Source::Server, i));
-            m_serverSockets.push_back(std::move(socket));
+            PrintLine(stderr, "UDP " + EndpointText(failure->endpoint) +
+                                  " is taken; the swarm takes ports the system hands out");
         }
-        return true;
+        const std::size_t portsUsed = std::min(layout.portsPerAddress, layout.servers);
+        for (int attempt = 0; attempt < kBaseAttempts; ++attempt) {
+            const std::optional<std::uint16_t> port = HandedOutPort(layout.first.address);
+            if (!port) {
+                PrintLine(stderr, "cannot get a UDP port on " + EndpointText({layout.first.address, 0}) +
+                                      ": " + ErrorText());
+                return false;
+            }
+            if (*port + portsUsed - 1 > 0xFFFF) {
+                continue;
+            }
+            layout.first.port = *port;
+            m_servers = BuildSwarm(layout);
+            failure = BindServers();
+            if (!failure) {
+                return true;
+            }
+            if (failure->error != EADDRINUSE) {
+                break;
+            }
+        }
+        PrintLine(stderr,
+                  failure ? "cannot listen on UDP " + EndpointText(failure->endpoint) + ": " +
+                                ErrorText(failure->error)
+                          : "no free ports for the swarm after " + std::to_string(kBaseAttempts) + " tries");
+        return false;
+    }
+
+    // Every server's socket, all or none; the first that fails says why.
+    std::optional<BindFailure> BindServers() {
+        std::vector<Descriptor> sockets;
+        sockets.reserve(m_servers.size());
+        for (const SwarmServer& server : m_servers) {
+            Descriptor socket(::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+            sockaddr_in address = SocketAddress(server.endpoint.address, server.endpoint.port);
+            if (!socket.Valid() || bind(socket.Get(), AsSockaddr(address), sizeof(address)) != 0) {
+                return BindFailure{server.endpoint, errno};
+            }
+            sockets.push_back(std::move(socket));
+        }
+        for (std::size_t i = 0; i < sockets.size(); ++i) {
+            Watch(sockets[i].Get(), EPOLLIN, Tag(Source::Server, i));
+        }
+        m_serverSockets = std::move(sockets);
+        return std::nullopt;
+    }
+
+    // A UDP port on the address that the system hands out and that is free this moment.
+    static std::optional<std::uint16_t> HandedOutPort(const std::array<std::uint8_t, 4>& address) {
+        const Descriptor socket(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+        sockaddr_in any = SocketAddress(address, 0);
+        sockaddr_in bound{};
+        socklen_t length = sizeof(bound);
+        if (!socket.Valid() || bind(socket.Get(), AsSockaddr(any), sizeof(any)) != 0 ||
+            getsockname(socket.Get(), AsSockaddr(bound), &length) != 0) {
+            return std::nullopt;
+        }
+        return ntohs(bound.sin_port);
     }
 
     bool OpenMaster(const std::vector<Endpoint>& layout) {

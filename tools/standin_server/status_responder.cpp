@@ -81,7 +81,7 @@ QueryEndpoint QueryEndpointFor(const Options& options) {
     QueryEndpoint endpoint;
     endpoint.bindIp = CommandLineVariable(options, "net_ip").value_or("");
     endpoint.reported.port =
-        PortNumber(CommandLineVariable(options, "net_masterServerPort")).value_or(kDefaultQueryPort);
+        PortNumber(CommandLineVariable(options, "net_masterServerPort")).value_or(std::uint16_t{0});
     endpoint.reported.secondPort = PortNumber(CommandLineVariable(options, "net_port")).value_or(0);
     const std::string& reported = endpoint.bindIp.empty() ? options.publicIp : endpoint.bindIp;
     endpoint.reported.address = Octets(reported).value_or(std::array<std::uint8_t, 4>{});
@@ -187,9 +187,12 @@ bool StatusResponder::Open() {
     // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the socket API takes options as bytes
     setsockopt(AsSocket(m_socket), SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&reuse),
                sizeof(reuse));
-    if (bind(AsSocket(m_socket), AsAddress(address), sizeof(address)) != 0) {
+    int boundSize = sizeof(address);
+    if (bind(AsSocket(m_socket), AsAddress(address), sizeof(address)) != 0 ||
+        getsockname(AsSocket(m_socket), AsAddress(address), &boundSize) != 0) {
         return fail(LastError());
     }
+    m_endpoint.reported.port = ntohs(address.sin_port);
     m_event = WSACreateEvent();
     // The event selection makes the socket non-blocking.
     if (m_event == WSA_INVALID_EVENT || WSAEventSelect(AsSocket(m_socket), m_event, FD_READ) != 0) {
@@ -261,9 +264,12 @@ bool StatusResponder::Open() {
     }
     const int reuse = 1;
     setsockopt(m_socket, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof(reuse));
-    if (bind(m_socket, AsAddress(address), sizeof(address)) != 0) {
+    socklen_t boundSize = sizeof(address);
+    if (bind(m_socket, AsAddress(address), sizeof(address)) != 0 ||
+        getsockname(m_socket, AsAddress(address), &boundSize) != 0) {
         return fail(std::strerror(errno));
     }
+    m_endpoint.reported.port = ntohs(address.sin_port);
     return true;
 }
 

@@ -9,15 +9,15 @@
 
 namespace zembrock::standin {
 
-// The query port when the command line sets no net_masterServerPort.
-inline constexpr std::uint16_t kDefaultQueryPort = 27017;
 // How many datagrams one pass reads at most, so that a flood of them never holds up the console.
 inline constexpr int kDatagramsPerPass = 64;
 
-// Where the server answers status queries: net_masterServerPort, the profile's "Master Port"
-// (kDefaultQueryPort when it is missing or no port), on the address net_ip, or on every interface
-// without one. The replies report net_ip's address, or the public address when the server
-// listens on every interface, and the game port net_port as the second port.
+// Where the server answers status queries: net_masterServerPort, the profile's "Master Port", on
+// the address net_ip, or on every interface without one. Without a port there (missing, 0 or no
+// number) the stand-in takes one the system hands out, where the real server would take the
+// game's 27017: a stand-in started by hand or by a test never holds the game's port. The replies report
+// net_ip's address, or the public address when the server listens on every interface, and the game port
+// net_port as the second port.
 struct QueryEndpoint {
     std::string bindIp;  // empty: every interface
     ReplyHeader reported;
@@ -39,8 +39,8 @@ public:
     StatusResponder(StatusResponder&&) = delete;
     StatusResponder& operator=(StatusResponder&&) = delete;
 
-    // Binds the socket; false, with one line on stderr, when it cannot. The server runs on
-    // without answering status queries then.
+    // Binds the socket; false, with one line on stderr naming the address and port, when it
+    // cannot. The server runs on without answering status queries then.
     bool Open();
     // Answers each status query waiting on the socket with one reply to its sender and drops
     // every other datagram, at most kDatagramsPerPass of them; true when more may be waiting.

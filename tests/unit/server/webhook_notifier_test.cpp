@@ -98,6 +98,9 @@ TEST_P(WebhookUrlTest, OnlyHttpAndHttpsAreUsed) {
     for (int i = 0; i < 2; ++i) {
         notifier.SetUrl(GetParam().url);
         notifier.Notify("Server crashed.");
+        if (!post.posts.empty()) {
+            post.Finish(post.posts.size() - 1);
+        }
     }
     EXPECT_EQ(post.posts.size(), GetParam().usable ? 2U : 0U);
     if (GetParam().usable || blank) {
@@ -132,7 +135,6 @@ TEST_F(WebhookNotifierTest, AFailureIsLoggedOnceUntilAPostSucceeds) {
     for (int i = 0; i < 4; ++i) {
         notifier.Notify("Server crashed.");
     }
-    ASSERT_EQ(post.posts.size(), 4U);
     post.Finish(0, "connection refused");
     post.Finish(1, "timed out after 10 s");
     EXPECT_EQ(log, std::vector<LogLine>{refused});
@@ -161,25 +163,54 @@ TEST_F(WebhookNotifierTest, ANewUrlReportsItsOwnFailures) {
                                     {"The notification to new.example.com failed: host not found.", true}}));
 }
 
-// Posts that hang are not piled up: beyond four in flight a notification is dropped, and that is
-// reported once until one of them ends and the room fills up again.
-TEST_F(WebhookNotifierTest, DropsNotificationsBeyondFourInFlight) {
+// The crash-loop guard's stop follows at once the hang that caused it: the chat shows them in
+// that order only when the second is posted after the service has answered the first, whatever
+// that answer was. Another URL does not wait for this one's service.
+TEST_F(WebhookNotifierTest, EachUrlGetsItsNotificationsInTheOrderTheyWereMade) {
+    notifier.SetUrl("https://hooks.example.com/hook");
+    notifier.Notify("Server doesn't respond, restarting.");
+    notifier.Notify("Server restarted 3 times within 10 minutes: restarts stopped.");
+    ASSERT_EQ(post.posts.size(), 1U) << "the second is posted before the first was answered";
+    EXPECT_EQ(post.posts[0].body, WebhookBody("Server doesn't respond, restarting."));
+
+    notifier.SetUrl("https://other.example.com/hook");
+    notifier.Notify("Scheduled restart.");
+    ASSERT_EQ(post.posts.size(), 2U);
+    EXPECT_EQ(post.posts[1].url, "https://other.example.com/hook");
+
+    post.Finish(0, "timed out after 10 s");
+    ASSERT_EQ(post.posts.size(), 3U);
+    EXPECT_EQ(post.posts[2].url, "https://hooks.example.com/hook");
+    EXPECT_EQ(post.posts[2].body,
+              WebhookBody("Server restarted 3 times within 10 minutes: restarts stopped."));
+}
+
+// Posts that hang are not piled up: beyond four waiting or unanswered a notification is dropped,
+// and that is reported once until one of them ends and the room fills up again.
+TEST_F(WebhookNotifierTest, DropsNotificationsBeyondFourUnanswered) {
     notifier.SetUrl("http://hooks.example.com/hook");
     for (int i = 0; i < 6; ++i) {
-        notifier.Notify("Server crashed.");
+        notifier.Notify("Server crashed " + std::to_string(i) + ".");
     }
-    EXPECT_EQ(post.posts.size(), 4U);
     const LogLine dropped{
         "A notification to hooks.example.com was dropped: 4 earlier ones are still being sent.", true};
     EXPECT_EQ(log, std::vector<LogLine>{dropped});
 
     post.Finish(0);
     notifier.Notify("Server restarted.");
-    ASSERT_EQ(post.posts.size(), 5U);
-    EXPECT_EQ(post.posts[4].body, WebhookBody("Server restarted."));
     notifier.Notify("Server crashed.");
-    EXPECT_EQ(post.posts.size(), 5U);
     EXPECT_EQ(log, (std::vector<LogLine>{dropped, dropped}));
+    for (std::size_t i = 1; i < 5; ++i) {
+        post.Finish(i);
+    }
+    std::vector<std::string> bodies;
+    for (const test::FakeWebPost::Request& request : post.posts) {
+        bodies.push_back(request.body);
+    }
+    EXPECT_EQ(bodies,
+              (std::vector<std::string>{WebhookBody("Server crashed 0."), WebhookBody("Server crashed 1."),
+                                        WebhookBody("Server crashed 2."), WebhookBody("Server crashed 3."),
+                                        WebhookBody("Server restarted.")}));
 }
 
 TEST(WebhookNotifierLifetimeTest, AnOutcomeAfterTheNotifierIsGoneIsIgnored) {
