@@ -5,8 +5,6 @@
 // that run it as its users and their systems do. Linux only.
 
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/free_udp_port.h"
 #include "support/piped_child.h"
 #include "support/temp_folder.h"
 
@@ -32,27 +31,6 @@ inline bool ProcessEnded(pid_t process) {
     const std::string stat = ReadFile("/proc/" + std::to_string(process) + "/stat");
     const std::size_t close = stat.rfind(')');
     return close == std::string::npos || stat.substr(close + 2, 1) == "Z";
-}
-
-// A UDP port of the loopback that the system handed out a moment ago: the stand-in answers status
-// queries on its profile's master port, and a test never counts on the game's own being free.
-inline int SystemUdpPort() {
-    const int socketId = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    int port = 0;
-    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the socket calls take a sockaddr
-    auto* generic = reinterpret_cast<sockaddr*>(&address);
-    if (socketId >= 0 && bind(socketId, generic, length) == 0 &&
-        getsockname(socketId, generic, &length) == 0) {
-        port = ntohs(address.sin_port);
-    }
-    if (socketId >= 0) {
-        close(socketId);
-    }
-    return port;
 }
 
 // The server's process id in what the program logged at the capture (" pID: N"), if it came.
@@ -87,7 +65,7 @@ protected:
     void WriteProfile(const std::string& name, const std::string& hostName,
                       const std::string& more = "") const {
         WriteFile(ProfileFile(name), "[server]\r\nHostName=" + hostName +
-                                         "\r\nMasterPort=" + std::to_string(SystemUdpPort()) + "\r\n" + more);
+                                         "\r\nMasterPort=" + std::to_string(FreeUdpPort()) + "\r\n" + more);
     }
 
     // The program on the game folder, its output and error output on the pipe.
