@@ -38,8 +38,8 @@ public:
     // logged at the first notification that cannot go (the administrator may still be typing).
     bool SetUrl(std::string url);
     void Notify(const std::string& text);
-    // True while a post has not told its outcome yet.
-    bool Sending() const { return m_inFlight > 0; }
+    // True while a notification has not told its outcome yet, posted or waiting its turn.
+    bool Sending() const { return !m_pending.empty(); }
 
 private:
     // A notification made and not yet answered: waiting behind an earlier one to its URL, or posted.
