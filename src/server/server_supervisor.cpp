@@ -230,9 +230,6 @@ void ServerSupervisor::Start() {
         m_ports.watchdogTimer.Start(kWaitingIntervalMs);
         return;
     }
-    if (m_shutDown) {
-        return;
-    }
     // A stop asked for while the tries paused ends the start quietly: nothing failed.
     if (!session.stoppedByUser) {
         m_models.log.LogSystemMessage("Server failed to start.", kLogInformation);
