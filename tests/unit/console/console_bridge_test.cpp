@@ -60,7 +60,7 @@ TEST_F(ConsoleBridgeTest, ACommandWithALineBreakOrControlCharacterIsNeitherSentN
 
 TEST_F(ConsoleBridgeTest, ALineThatWouldSplitIsNeverTypedWhoeverBuiltIt) {
     EXPECT_FALSE(m_bridge.SendConsoleCommand("say hi\r\nquit"));
-    EXPECT_FALSE(m_bridge.SendConsoleCommands({"status", std::string("say a\0quit", 11), "status"}));
+    EXPECT_FALSE(m_bridge.SendConsoleCommands({"status", std::string("say a\0quit", 10), "status"}));
     EXPECT_EQ(m_windows.messages.size(), 2U);  // the first "status": its text and its Enter
     EXPECT_EQ(m_windows.messages[0].text, "status");
 }

@@ -15,7 +15,6 @@
 namespace zembrock {
 namespace {
 
-using test::FakeWindowSystem;
 using Commands = std::vector<std::string>;
 
 // A table row with only the texts the actions read.
