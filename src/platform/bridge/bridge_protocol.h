@@ -37,6 +37,10 @@ namespace zembrock {
 //   Terminate        word process id                        -> word TerminateResult
 //   ReadAffinity     word process id                        -> word present, wide process, wide system
 //   SetAffinity      word process id, wide mask             -> word succeeded
+//   LaunchEnded      word process id                        -> word ended
+//   Ready            (none)                                 -> (none)
+// Ready is sent to every bridge as soon as it is started: its answer tells that Wine runs it,
+// which takes seconds, and many more the first time, when Wine makes its prefix.
 enum class BridgeOp : std::uint32_t {
     FindWindow = 1,
     FindChild = 2,
@@ -54,6 +58,7 @@ enum class BridgeOp : std::uint32_t {
     ReadAffinity = 14,
     SetAffinity = 15,
     LaunchEnded = 16,
+    Ready = 17,
 };
 
 enum class BridgeStatus : std::uint32_t {
