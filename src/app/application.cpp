@@ -153,7 +153,12 @@ Application::Application(ApplicationPorts ports)
                 m_log.LogSystemMessage(notice.text, notice.failure ? kLogFailure : kLogInformation);
             });
         });
+        m_ports.notices->ListenActivity(
+            [this](const std::string& activity) { m_window->ShowServerActivity(activity); });
     }
+    // A start that waits for the server's backend (Wine making its prefix) serves events, among
+    // them a stop or the close, which give it up.
+    m_ports.processes->SetLaunchWait(LaunchWait{*m_ports.pump, [this] { return m_session.stoppedByUser; }});
     m_clientLauncher.SetObserver([this] { m_window->RenderClientStart(); });
     m_clientLauncher.SetRestoreMainWindow([this] { m_window->Restore(); });
     m_internetRefresh.SetMaster(m_browserSettings.masterServer, m_browserSettings.masterPort);

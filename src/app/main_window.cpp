@@ -75,6 +75,7 @@ MainWindow::MainWindow(const MainWindowModels& models, bool hideToTray, QWidget*
       m_command2(MakeButton(kStartServerCaption, "Command2", this)),
       m_restartCounter(new QLabel(this)),
       m_loopStopNotice(new QLabel(this)),
+      m_serverActivity(new QLabel(this)),
       m_startupOptionsPage(
           new StartupOptionsPage(models.fields, models.profiles, models.mapLists, models.dialogs, this)),
       m_dsrEditorPage(new DsrEditorPage(
@@ -129,6 +130,8 @@ MainWindow::MainWindow(const MainWindowModels& models, bool hideToTray, QWidget*
     m_restartCounter->setObjectName(QStringLiteral("lblRestartCounter"));
     m_loopStopNotice->setObjectName(QStringLiteral("lblLoopStop"));
     m_loopStopNotice->setStyleSheet(QStringLiteral("color: red"));
+    m_serverActivity->setObjectName(QStringLiteral("lblServerActivity"));
+    m_serverActivity->hide();
     models.log.SetObserver(m_logsPage);
 
     m_upperTabs->addTab(m_startupOptionsPage, QString());
@@ -148,6 +151,7 @@ MainWindow::MainWindow(const MainWindowModels& models, bool hideToTray, QWidget*
     buttons->addWidget(m_cmdMore);
     buttons->addStretch();
     auto* restarts = new QVBoxLayout;
+    restarts->addWidget(m_serverActivity, 0, Qt::AlignRight);
     restarts->addWidget(m_restartCounter, 0, Qt::AlignRight);
     restarts->addWidget(m_loopStopNotice, 0, Qt::AlignRight);
     buttons->addLayout(restarts);
@@ -265,6 +269,11 @@ void MainWindow::RenderAutomation() {
 
 void MainWindow::AlertLoopStop(const std::string& text) {
     m_tray->Alert(FromAnsi(text));
+}
+
+void MainWindow::ShowServerActivity(const std::string& activity) {
+    m_serverActivity->setText(FromAnsi(activity));
+    m_serverActivity->setVisible(!activity.empty());
 }
 
 void MainWindow::RenderMirror() {

@@ -120,6 +120,9 @@ public:
     void RenderAutomation();
     // The crash-loop guard stopped the restarts: told in the tray's balloon too.
     void AlertLoopStop(const std::string& text);
+    // What the server's start waits for ("Preparing Wine for the first start..."), beside the
+    // start/stop button; nothing shown when empty.
+    void ShowServerActivity(const std::string& activity);
     // Shows the console mirror again.
     void RenderMirror();
     // Shows the message rotation's progress again.
@@ -180,6 +183,7 @@ private:
     QPushButton* m_command2;
     QLabel* m_restartCounter;
     QLabel* m_loopStopNotice;
+    QLabel* m_serverActivity;
     StartupOptionsPage* m_startupOptionsPage;
     DsrEditorPage* m_dsrEditorPage;
     ServerStatusPage* m_serverStatusPage;

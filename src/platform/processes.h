@@ -2,9 +2,12 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+
+#include "platform/event_pump.h"
 
 namespace zembrock {
 
@@ -24,6 +27,14 @@ struct ProcessLaunch {
     std::uint32_t settleWaitMs = 0;
     std::uint16_t showState = 1;         // SW_SHOWNORMAL
     std::uint32_t creationFlags = 0x20;  // NORMAL_PRIORITY_CLASS
+};
+
+// How a creation waits when the backend that makes it must start first (Wine takes seconds to
+// start, and ten or more to make a new prefix): serving the program's events on the pump, and
+// giving up, with nothing created, as soon as cancelled() answers true (a stop, the close).
+struct LaunchWait {
+    EventPump& pump;
+    std::function<bool()> cancelled;
 };
 
 // Which step of ending a process failed.
@@ -51,9 +62,13 @@ public:
     virtual std::optional<AffinityMasks> ReadAffinity(std::uint32_t processId) = 0;
     // False when the process does not exist, may not be changed, or the mask is empty.
     virtual bool SetAffinity(std::uint32_t processId, std::uint64_t mask) = 0;
-    // Why no process can be created here at all, saying what to install (a Windows server on a
-    // Linux machine without Wine); empty when nothing keeps a creation from being tried.
+    // Why no process can be created here, saying what to install or to set (a Windows server on a
+    // Linux machine without Wine, or without an X display); empty when nothing keeps a creation
+    // from being tried. Asked before every start: a display may come back.
     virtual std::string LaunchBlocker() { return {}; }
+    // How CreateProcess waits for a backend that is still starting; a backend that needs no start
+    // has no use for it. Without it, that wait blocks.
+    virtual void SetLaunchWait(const LaunchWait& /*wait*/) {}
 };
 
 // The processes of this system.

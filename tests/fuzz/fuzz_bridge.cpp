@@ -51,6 +51,8 @@ std::vector<Field> ResultShape(std::uint32_t op) {
             return {Field::Flag, Field::Word};
         case BridgeOp::ReadAffinity:
             return {Field::Flag, Field::Wide, Field::Wide};
+        case BridgeOp::Ready:
+            return {};
     }
     return {};
 }

@@ -99,6 +99,7 @@ protected:
         ports.webPost = std::move(webPost);
         ports.wallClock = [] { return std::time_t{1'800'000'000}; };
         ports.localAddress = "192.168.1.20";
+        ports.notices = m_notices;
         ports.hideToTray = true;
         m_app = std::make_unique<Application>(std::move(ports));
         return m_app->Start(arguments);
@@ -124,6 +125,7 @@ protected:
     test::FakeShell* m_shell = nullptr;
     test::FakePointerInput* m_pointer = nullptr;
     test::FakeWebPost* m_webPost = nullptr;
+    std::shared_ptr<BackendNotices> m_notices;  // none unless a test gives them
     std::unique_ptr<Application> m_app;
 };
 
@@ -167,6 +169,49 @@ TEST_F(MainWindowTest, StartsCompactWithTitleCaptionsAndButtons) {
     EXPECT_FALSE(lower->isVisible());
     EXPECT_EQ(Window().height(), MainWindow::kCompactHeight);
     EXPECT_FALSE(Window().windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+}
+
+// A start that waits for its backend (Wine making a new prefix) keeps the window usable: what it
+// waits for shows beside the start/stop button and in the event log, and the button gives the
+// start up.
+TEST_F(MainWindowTest, AStartWaitingForItsBackendShowsWhyAndTheStopButtonGivesItUp) {
+    std::filesystem::create_directories(m_folder.Path() / "players2");
+    test::WriteFile(m_folder / "players2/night.dspl", "mp_dome,TDM_default,1\r\n");
+    test::WriteFile(m_folder / kServerExecutable, "stand-in");
+    m_notices = std::make_shared<BackendNotices>();
+    ASSERT_EQ(Start(), StartupOutcome::Running);
+    const std::string preparing = "Preparing Wine for the first start\x85";
+    const QString shown = QStringLiteral("Preparing Wine for the first start\u2026");
+    auto* startStop = Find<QPushButton>("Command2");
+    auto* activity = Find<QLabel>("lblServerActivity");
+    EXPECT_TRUE(activity->isHidden());
+
+    bool shownWhileWaiting = false;
+    bool givenUp = false;
+    m_processes->createSucceeds = false;  // a creation given up creates nothing
+    m_processes->whileCreating = [&] {
+        // The backend's wait, as the bridge's: it tells what it waits for and serves events.
+        ASSERT_TRUE(m_processes->launchWait.has_value());
+        m_notices->Tell(preparing, false);
+        m_notices->SetActivity(preparing);
+        for (int pass = 0; pass < 10 && !givenUp; ++pass) {
+            m_processes->launchWait->pump.PumpOnce();
+            shownWhileWaiting = shownWhileWaiting || (activity->isVisible() && activity->text() == shown &&
+                                                      LogLines().join(QLatin1Char('\n')).contains(shown));
+            if (pass == 3) {
+                QTest::mouseClick(startStop, Qt::LeftButton);
+            }
+            givenUp = m_processes->launchWait->cancelled();
+        }
+        m_notices->SetActivity({});
+    };
+    QTest::mouseClick(startStop, Qt::LeftButton);
+
+    EXPECT_TRUE(shownWhileWaiting);
+    EXPECT_TRUE(givenUp);
+    EXPECT_TRUE(activity->isHidden());
+    EXPECT_EQ(startStop->text(), QStringLiteral("Start Dedicated Server"));
+    EXPECT_FALSE(LogLines().join(QLatin1Char('\n')).contains(QStringLiteral("Server failed to start")));
 }
 
 TEST_F(MainWindowTest, FirstLogLineIsProgramStartedInBlue) {

@@ -295,6 +295,10 @@ TEST_F(BridgeTest, BridgeKilledBetweenCallsIsReplacedForTheNextCall) {
     EXPECT_EQ(m_bridge->events, std::vector<BridgeEvent>{BridgeEvent::Restarted});
 }
 
+// What every fake bridge answers first, as a bridge answers the Ready it is sent when it starts:
+// the frame of a bare Done.
+const std::string kAnswerToReady = R"(printf '\4\0\0\0\0\0\0\0'; )";
+
 // A fake bridge that answers once and starts a helper in its process group (as Wine starts the
 // server), then either ends when its input ends or never ends. The one that never ends keeps its
 // input open unread: closing it at once would race the client's writing of the request, which
@@ -311,8 +315,8 @@ TEST_P(BridgeEndTest, ClientEndsItsBridgeAndLeavesWhatTheBridgeStarted) {
     const fs::path helperFile = folder / "helper.pid";
     auto fake = std::make_unique<Forwarding>(
         std::vector<std::string>{"/bin/sh", "-c",
-                                 "sleep 600 & echo $! > '" + helperFile.string() +
-                                     R"('; printf '\10\0\0\0\0\0\0\0\1\0\0\0'; )" + GetParam().afterAnswer},
+                                 "sleep 600 & echo $! > '" + helperFile.string() + "'; " + kAnswerToReady +
+                                     R"(printf '\10\0\0\0\0\0\0\0\1\0\0\0'; )" + GetParam().afterAnswer},
         kStartAllowanceMs);
     ASSERT_TRUE(fake->windows->Probe(1, 0));
     const pid_t bridge = fake->client->ProcessId();
@@ -338,7 +342,7 @@ INSTANTIATE_TEST_SUITE_P(Bridges, BridgeEndTest,
 // the call must answer, and how it fails: before its bound, and whether the bridge is replaced.
 struct FakeCase {
     const char* name;
-    const char* script;
+    std::string script;
     std::size_t textBytes;
     bool result;
     bool failsFast;
@@ -375,31 +379,55 @@ TEST_P(FakeBridgeTest, CallFailsWithinItsBoundAndTheNextCallRestartsTheBridgeWhe
 INSTANTIATE_TEST_SUITE_P(
     Bridges, FakeBridgeTest,
     ::testing::Values(
-        FakeCase{"AnswersTrue", R"(printf '\10\0\0\0\0\0\0\0\1\0\0\0'; exec cat >/dev/null)", 1, true, true,
-                 false},
+        FakeCase{"AnswersTrue", kAnswerToReady + R"(printf '\10\0\0\0\0\0\0\0\1\0\0\0'; exec cat >/dev/null)",
+                 1, true, true, false},
         FakeCase{"Hangs", "exec sleep 600", 1, false, false, true},
         FakeCase{"Exits", "exit 1", 1, false, true, true},
         // The request fills the pipe before the bridge closes its end: the write fails, with
         // SIGPIPE held back from this process.
         FakeCase{"ClosesItsInput", "sleep 0.2; exec sleep 600 <&-", 1U << 20U, false, true, true},
-        FakeCase{"SendsAnOversizedLength", R"(printf '\377\377\377\377'; exec sleep 600)", 1, false, true,
-                 true},
-        FakeCase{"AnswersTwice",
-                 R"(printf '\10\0\0\0\0\0\0\0\1\0\0\0\10\0\0\0\0\0\0\0\1\0\0\0'; exec sleep 600)", 1, false,
-                 true, true},
-        FakeCase{"AnswersAFlagOfTwo", R"(printf '\10\0\0\0\0\0\0\0\2\0\0\0'; exec cat >/dev/null)", 1, false,
+        FakeCase{"SendsAnOversizedLength", kAnswerToReady + R"(printf '\377\377\377\377'; exec sleep 600)", 1,
+                 false, true, true},
+        FakeCase{
+            "AnswersTwice",
+            kAnswerToReady + R"(printf '\10\0\0\0\0\0\0\0\1\0\0\0\10\0\0\0\0\0\0\0\1\0\0\0'; exec sleep 600)",
+            1, false, true, true},
+        // Its first answer is no answer to Ready: whatever follows is out of step.
+        FakeCase{"LeavesOutTheAnswerToReady", R"(printf '\10\0\0\0\0\0\0\0\1\0\0\0'; exec cat >/dev/null)", 1,
+                 false, true, true},
+        FakeCase{"AnswersAFlagOfTwo",
+                 kAnswerToReady + R"(printf '\10\0\0\0\0\0\0\0\2\0\0\0'; exec cat >/dev/null)", 1, false,
                  true, false},
-        FakeCase{"LeavesOutTheResult", R"(printf '\4\0\0\0\0\0\0\0'; exec cat >/dev/null)", 1, false, true,
-                 false},
-        FakeCase{"RefusesTheRequest", R"(printf '\10\0\0\0\1\0\0\0\1\0\0\0'; exec cat >/dev/null)", 1, false,
+        FakeCase{"LeavesOutTheResult", kAnswerToReady + R"(printf '\4\0\0\0\0\0\0\0'; exec cat >/dev/null)",
+                 1, false, true, false},
+        FakeCase{"RefusesTheRequest",
+                 kAnswerToReady + R"(printf '\10\0\0\0\1\0\0\0\1\0\0\0'; exec cat >/dev/null)", 1, false,
                  true, false}),
     [](const ::testing::TestParamInfo<FakeCase>& row) { return std::string(row.param.name); });
 
 // The supervision of the harness's models, over the ports of the native bridge: what the control
-// panel does with a Windows server under Wine. This system's own window backend, which sees the
-// same windows, checks what the supervision did.
+// panel does with a Windows server under Wine. A creation waits for a bridge that is still
+// starting as the program's does: serving the harness's pump, given up by a stop or the close.
+// This system's own window backend, which sees the same windows, checks what the supervision did.
 class BridgeSupervisionTest : public test::StandinFixture {
 protected:
+    struct Supervision {
+        Supervision(harness::SupervisionHarness& h, std::vector<std::string> command,
+                    std::uint32_t startAllowanceMs = 0)
+            : bridge(std::move(command), startAllowanceMs),
+              console(h.session, *bridge.windows, h.clock, h.fields.commandHistory),
+              supervisor(SupervisorModels{h.session, h.fields, h.mapLists, h.log, console, h.display},
+                         SupervisorPorts{*bridge.windows, *bridge.processes, h.dialogs, h.clock, h.pump,
+                                         h.watchdogTimer},
+                         "Control panel") {
+            bridge.processes->SetLaunchWait(LaunchWait{h.pump, [&h] { return h.session.stoppedByUser; }});
+        }
+
+        Forwarding bridge;
+        ConsoleBridge console;
+        ServerSupervisor supervisor;
+    };
+
     bool RunWatchdog(ServerSupervisor& supervisor, const std::function<bool()>& done, int maxTicks) {
         for (int tick = 0; tick < maxTicks && !done() && m_server->watchdogTimer.Active(); ++tick) {
             PumpedWait(m_server->clock, m_server->pump,
@@ -408,36 +436,149 @@ protected:
         }
         return done();
     }
+
+    // A bridge that Wine takes seconds to start, as when it makes a new prefix: a Wine that
+    // sleeps, then runs the bridge. The allowance covers it, as the program's covers Wine's start.
+    static std::vector<std::string> SlowBridge(int seconds) {
+        return {"/bin/sh", "-c", "sleep " + std::to_string(seconds) + "; exec '" ZEMBROCK_WINBRIDGE "'"};
+    }
+    static constexpr std::uint32_t kSlowBridgeAllowanceMs = 30000;
+
+    static milliseconds Since(SteadyClock::time_point start) {
+        return std::chrono::duration_cast<milliseconds>(SteadyClock::now() - start);
+    }
 };
 
 TEST_F(BridgeSupervisionTest, ServerIsStartedCapturedTypedIntoAndStopped) {
     harness::SupervisionHarness& h = *m_server;
-    Forwarding bridge({ZEMBROCK_WINBRIDGE});
-    ConsoleBridge console(h.session, *bridge.windows, h.clock, h.fields.commandHistory);
-    ServerSupervisor supervisor(
-        SupervisorModels{h.session, h.fields, h.mapLists, h.log, console, h.display},
-        SupervisorPorts{*bridge.windows, *bridge.processes, h.dialogs, h.clock, h.pump, h.watchdogTimer},
-        "Control panel");
+    Supervision s(h, {ZEMBROCK_WINBRIDGE});
 
-    supervisor.StartStopAction();
+    s.supervisor.StartStopAction();
     ASSERT_TRUE(h.watchdogTimer.Active());
     ASSERT_TRUE(RunWatchdog(
-        supervisor, [&] { return h.session.captured; }, 10));
+        s.supervisor, [&] { return h.session.captured; }, 10));
     EXPECT_TRUE(h.Logged("Server window captured."));
     const WindowHandle window = h.session.consoleWindow;
     EXPECT_EQ(h.windows->WindowTitle(window), h.session.consoleTitle);
     EXPECT_EQ(h.session.consoleProcessId, h.windows->OwnerProcessId(window));
 
-    console.Send("sv_hostname");
-    EXPECT_THAT(console.MirrorText(), HasSubstr("\"sv_hostname\" is:"));
+    s.console.Send("sv_hostname");
+    EXPECT_THAT(s.console.MirrorText(), HasSubstr("\"sv_hostname\" is:"));
 
-    supervisor.StartStopAction();
+    s.supervisor.StartStopAction();
     EXPECT_TRUE(h.Logged("Process terminated."));
     ASSERT_TRUE(RunWatchdog(
-        supervisor, [&] { return h.Logged("Server close by user successful."); }, 3));
+        s.supervisor, [&] { return h.Logged("Server close by user successful."); }, 3));
     EXPECT_EQ(h.windows->OwnerProcessId(window), 0U);
-    EXPECT_TRUE(bridge.events.empty());
+    EXPECT_TRUE(s.bridge.events.empty());
 }
+
+// The first start with a new Wine prefix held the window for the whole of Wine's start. Now the
+// start waits for the bridge while events are served; a call made by one of them fails at once,
+// and the start goes on once the bridge answers.
+TEST_F(BridgeSupervisionTest, StartServesEventsWhileWineStartsTheBridge) {
+    harness::SupervisionHarness& h = *m_server;
+    Supervision s(h, SlowBridge(3), kSlowBridgeAllowanceMs);
+    const auto start = SteadyClock::now();
+    // An event that came just after the start began: when was it served?
+    constexpr milliseconds kEventAt{500};
+    std::optional<milliseconds> servedAt;
+    milliseconds longestCall{0};
+    h.pump.onPass = [&] {
+        if (Since(start) < kEventAt) {
+            return;
+        }
+        servedAt = servedAt.value_or(Since(start));
+        // What a watchdog tick would ask meanwhile.
+        WindowHandle found = 1;
+        longestCall =
+            std::max(longestCall,
+                     ElapsedOf([&] { found = s.bridge.windows->FindWindow(kConsoleClass, kServerTitle); }));
+        EXPECT_EQ(found, 0U);
+    };
+    s.supervisor.StartStopAction();
+    const milliseconds startTook = Since(start);
+    h.pump.onPass = nullptr;
+
+    ASSERT_TRUE(servedAt.has_value()) << "no event served during the start";
+    EXPECT_LT(*servedAt + milliseconds(1500), startTook);
+    EXPECT_LT(longestCall, kLateness);
+    EXPECT_TRUE(h.Logged("Server successfully started."));
+    EXPECT_EQ(s.bridge.events, (std::vector<BridgeEvent>{BridgeEvent::Waiting, BridgeEvent::WaitOver}));
+    EXPECT_TRUE(RunWatchdog(
+        s.supervisor, [&] { return h.session.captured; }, 10));
+}
+
+// A stop or the close while Wine starts the bridge: a double click on the start button (the stop
+// is served before the creation), a stop or the close during the wait.
+struct StopCase {
+    const char* name;
+    milliseconds after;
+    bool closing;
+};
+
+void PrintTo(const StopCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class BridgeStopWhileStartingTest : public BridgeSupervisionTest,
+                                    public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(BridgeStopWhileStartingTest, EndsTheStartAtOnceAndCreatesNothing) {
+    const StopCase& row = GetParam();
+    harness::SupervisionHarness& h = *m_server;
+    auto s = std::make_unique<Supervision>(h, SlowBridge(4), kSlowBridgeAllowanceMs);
+    const auto start = SteadyClock::now();
+    bool asked = false;
+    h.pump.onPass = [&] {
+        if (!asked && Since(start) >= row.after) {
+            asked = true;
+            if (row.closing) {
+                s->supervisor.Shutdown();
+            } else {
+                s->supervisor.StartStopAction();
+            }
+        }
+    };
+    s->supervisor.StartStopAction();
+    const milliseconds startTook = Since(start);
+    h.pump.onPass = nullptr;
+
+    ASSERT_TRUE(asked);
+    // Long before Wine would have run the bridge.
+    EXPECT_LT(startTook, row.after + kLateness);
+    EXPECT_EQ(h.display.startStopCaption, kStartServerCaption);
+    EXPECT_FALSE(h.watchdogTimer.Active());
+    EXPECT_FALSE(h.Logged("Server successfully started."));
+    EXPECT_FALSE(h.Logged("Server failed to start [1/3]."));
+    const pid_t bridge = s->bridge.client->ProcessId();
+
+    if (row.closing) {
+        // The program ends, and its bridge with it, before Wine ran it: nothing was started.
+        ASSERT_NE(bridge, 0);
+        s.reset();
+        EXPECT_FALSE(Alive(bridge));
+        EXPECT_TRUE(h.windows->TopLevelWindows().empty());
+        return;
+    }
+    // A bridge that was started goes on starting: the next start takes it, and the one server is
+    // that start's.
+    s->supervisor.StartStopAction();
+    ASSERT_TRUE(RunWatchdog(
+        s->supervisor, [&] { return h.session.captured; }, 10));
+    if (bridge != 0) {
+        EXPECT_EQ(s->bridge.client->ProcessId(), bridge);
+    }
+    EXPECT_EQ(h.windows->TopLevelWindows().size(), 1U);
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, BridgeStopWhileStartingTest,
+                         ::testing::Values(StopCase{"DoubleClick", milliseconds(0), false},
+                                           StopCase{"StopWhileWineStarts", milliseconds(500), false},
+                                           StopCase{"CloseWhileWineStarts", milliseconds(500), true}),
+                         [](const ::testing::TestParamInfo<StopCase>& row) {
+                             return std::string(row.param.name);
+                         });
 
 // A virtual X display of the test's own: Xvfb on the display number given, or on the first free
 // one; display is empty when it did not start.

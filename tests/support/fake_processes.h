@@ -85,6 +85,7 @@ public:
         return true;
     }
     std::string LaunchBlocker() override { return launchBlocker; }
+    void SetLaunchWait(const LaunchWait& wait) override { launchWait.emplace(wait); }
 
     std::uint64_t systemMask;
     std::map<std::uint32_t, std::uint64_t> affinities;
@@ -101,6 +102,7 @@ public:
     TerminateResult terminateResult = TerminateResult::Terminated;
     std::function<void(std::uint32_t processId)> onTerminate;
     std::string launchBlocker;
+    std::optional<LaunchWait> launchWait;  // as the program gave it
 };
 
 }  // namespace zembrock::test

@@ -143,7 +143,12 @@ ServerBackend StandinFixture::ServerPorts() {
                      .workingFolder = m_game.Path(),
                      .environment = WineEnvironment(),
                      .startAllowanceMs = newPrefix ? kNewPrefixAllowanceMs : kWineStartAllowanceMs},
-        [this](BridgeEvent event) { m_bridgeEvents.push_back(event); });
+        [this](BridgeEvent event) {
+            // A start that waits for Wine is no failure of the bridge.
+            if (event == BridgeEvent::Restarted || event == BridgeEvent::StartFailed) {
+                m_bridgeEvents.push_back(event);
+            }
+        });
     EXPECT_TRUE(client->Prepare());
     return {BridgeProcesses(client), BridgeWindowSystem(client)};
 }

@@ -70,7 +70,7 @@ private:
     void EndWine();
 
     std::filesystem::path m_windowsBuild;
-    std::vector<BridgeEvent> m_bridgeEvents;
+    std::vector<BridgeEvent> m_bridgeEvents;  // the bridge's failures: replaced, or not started
 #endif
 };
 

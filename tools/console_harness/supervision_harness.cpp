@@ -32,6 +32,7 @@ SupervisionHarness::SupervisionHarness(std::string windowCaption, ServerBackend 
     FillCoreLists(fields.consoleCores, fields.programCores, *processes);
     fields.consoleCores.SelectAll();
     mapLists.RefreshMapListFiles();
+    processes->SetLaunchWait(LaunchWait{pump, [this] { return session.stoppedByUser; }});
 }
 
 bool SupervisionHarness::RunWatchdog(const std::function<bool()>& done, int maxTicks) {

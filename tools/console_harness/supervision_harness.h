@@ -61,7 +61,8 @@ private:
 // The server's supervision in the program folder (ProgramFolder()), wired to the window and
 // process ports it is given (this system's backends unless told otherwise): the start/stop
 // action, the watchdog with its capture, probes and restarts, the settings push, the processor
-// affinity and the console bridge. The fields start as a new profile's, with the folder's first
+// affinity and the console bridge. A creation that waits for its backend (Wine) serves the pump
+// and is given up by a stop, as in the program. The fields start as a new profile's, with the folder's first
 // configuration file and map list chosen, the network interface as the game's settings file
 // stores it, and every processor for the server's console.
 class SupervisionHarness {

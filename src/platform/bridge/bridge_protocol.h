@@ -38,6 +38,10 @@ namespace zembrock {
 //   Terminate        word process id                        -> word TerminateResult
 //   ReadAffinity     word process id                        -> word present, wide process, wide system
 //   SetAffinity      word process id, wide mask             -> word succeeded
+//   LaunchEnded      word process id                        -> word ended
+//   Ready            (none)                                 -> (none)
+// Ready is sent to every bridge as soon as it is started: its answer tells that Wine runs it,
+// which takes seconds, and many more the first time, when Wine makes its prefix.
 enum class BridgeOp : std::uint32_t {
     FindWindow = 1,
     FindChild = 2,
@@ -56,6 +60,7 @@ enum class BridgeOp : std::uint32_t {
     SetAffinity = 15,
     LaunchEnded = 16,
     FindProcessWindow = 17,
+    Ready = 18,
 };
 
 enum class BridgeStatus : std::uint32_t {

@@ -196,6 +196,12 @@ BridgeWriter Answer(std::string_view requestBody, WindowSystem& windows, Process
             }
             return Done().Word(Flag(processes.LaunchEnded(*processId)));
         }
+        case BridgeOp::Ready: {
+            if (!request.Finished()) {
+                return BadRequest();
+            }
+            return Done();
+        }
     }
     return BadRequest();
 }

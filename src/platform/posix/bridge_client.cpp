@@ -29,6 +29,8 @@ constexpr std::size_t kReadChunkBytes = std::size_t{64} * 1024U;
 // the killed bridge to be reaped.
 constexpr int kEndWaitMs = 1000;
 constexpr int kReapWaitMs = 1000;
+// How long a start that waits for the bridge looks at its pipe between two passes of events.
+constexpr auto kWaitSlice = std::chrono::milliseconds(25);
 
 void CloseFd(int& fd) {
     if (fd >= 0) {
@@ -63,6 +65,12 @@ void MakeNonBlocking(int fd) {
     const int flags = fcntl(fd, F_GETFL);
     // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): fcntl takes its argument so
     fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+}
+
+BridgeWriter Ready() {
+    BridgeWriter request;
+    request.Word(static_cast<std::uint32_t>(BridgeOp::Ready));
+    return request;
 }
 
 bool Ended(const std::shared_ptr<ChildExit>& exit) {
@@ -100,26 +108,66 @@ bool BridgeClient::Prepare() {
     return m_pid != 0 || Start();
 }
 
+bool BridgeClient::AwaitStart() {
+    if (m_waiting || !Prepare()) {
+        return false;
+    }
+    if (!m_readyAwaited || !m_launchWait) {
+        return true;
+    }
+    m_waiting = true;
+    const auto deadline = m_startedAt + std::chrono::milliseconds(m_launch.startAllowanceMs);
+    Reading reading = ReadReadyAnswer(SteadyClock::now());
+    const bool waiting = reading == Reading::NotYet && SteadyClock::now() < deadline;
+    if (waiting) {
+        Tell(BridgeEvent::Waiting);
+    }
+    bool cancelled = false;
+    while (reading == Reading::NotYet && SteadyClock::now() < deadline) {
+        m_launchWait->pump.PumpOnce();
+        cancelled = m_launchWait->cancelled();
+        if (cancelled) {
+            break;
+        }
+        reading = ReadReadyAnswer(std::min(deadline, SteadyClock::now() + kWaitSlice));
+    }
+    m_waiting = false;
+    // Nothing else was asked: anything after the answer is out of step.
+    const bool broken = reading == Reading::Failed || (reading == Reading::Answer && m_frames.Pending() != 0);
+    if (broken) {
+        Drop();
+    }
+    if (waiting) {
+        Tell(BridgeEvent::WaitOver);
+    }
+    // Once the allowance is over, the call has its own bound for what is left.
+    return !broken && !cancelled;
+}
+
 std::optional<std::string> BridgeClient::Call(const std::string& requestFrame, std::uint32_t boundMs) {
+    // Made by an event served while a start waits for the bridge: the pipes are the wait's.
+    if (m_waiting) {
+        return std::nullopt;
+    }
     auto deadline = SteadyClock::now() + std::chrono::milliseconds(boundMs);
     if (!Prepare()) {
         return std::nullopt;
     }
-    // The first answer of a new bridge may come as late as its start allowance after its start.
-    if (m_freshStart) {
+    // The answer to Ready, and so this one, may come as late as the start allowance after the start.
+    if (m_readyAwaited) {
         deadline = std::max(deadline, m_startedAt + std::chrono::milliseconds(m_launch.startAllowanceMs) +
                                           std::chrono::milliseconds(boundMs));
     }
-    std::optional<std::string> answer;
-    if (WriteAll(requestFrame, deadline)) {
-        answer = ReadAnswer(deadline);
-    }
-    if (!answer) {
+    std::string answer;
+    // One answer per request: more bytes are an answer to nothing, and the stream is out of step.
+    const bool answered = WriteAll(requestFrame, deadline) &&
+                          (!m_readyAwaited || ReadReadyAnswer(deadline) == Reading::Answer) &&
+                          ReadAnswer(deadline, answer) == Reading::Answer && m_frames.Pending() == 0;
+    if (!answered) {
         // Hung, dead or out of step: whatever it still says could be taken for a later answer.
         Drop();
         return std::nullopt;
     }
-    m_freshStart = false;
     return answer;
 }
 
@@ -146,9 +194,7 @@ bool BridgeClient::Start() {
         CloseFd(output[0]);
         if (!m_startFailureTold) {
             m_startFailureTold = true;
-            if (m_onEvent) {
-                m_onEvent(BridgeEvent::StartFailed);
-            }
+            Tell(BridgeEvent::StartFailed);
         }
         return false;
     }
@@ -160,11 +206,13 @@ bool BridgeClient::Start() {
     m_toBridge = input[1];
     m_fromBridge = output[0];
     m_frames = BridgeFrames();
-    m_freshStart = true;
     m_startedAt = SteadyClock::now();
+    // The pipe takes these few bytes at once; a bridge already gone shows at the first read.
+    WriteAll(Ready().Frame(), m_startedAt);
+    m_readyAwaited = true;
     m_startFailureTold = false;
-    if (m_hadBridge && m_onEvent) {
-        m_onEvent(BridgeEvent::Restarted);
+    if (m_hadBridge) {
+        Tell(BridgeEvent::Restarted);
     }
     m_hadBridge = true;
     return true;
@@ -179,6 +227,13 @@ void BridgeClient::Drop() {
     m_pid = 0;
     m_exit.reset();
     m_frames = BridgeFrames();
+    m_readyAwaited = false;
+}
+
+void BridgeClient::Tell(BridgeEvent event) const {
+    if (m_onEvent) {
+        m_onEvent(event);
+    }
 }
 
 bool BridgeClient::WriteAll(const std::string& bytes, SteadyClock::time_point deadline) const {
@@ -201,18 +256,15 @@ bool BridgeClient::WriteAll(const std::string& bytes, SteadyClock::time_point de
     return true;
 }
 
-std::optional<std::string> BridgeClient::ReadAnswer(SteadyClock::time_point deadline) {
+BridgeClient::Reading BridgeClient::ReadAnswer(SteadyClock::time_point deadline, std::string& body) {
     std::string chunk(kReadChunkBytes, '\0');
     for (;;) {
-        if (std::optional<std::string> body = m_frames.Next()) {
-            // One answer per request: more bytes are an answer to nothing, and the stream is out of step.
-            if (m_frames.Pending() != 0) {
-                return std::nullopt;
-            }
-            return body;
+        if (std::optional<std::string> next = m_frames.Next()) {
+            body = std::move(*next);
+            return Reading::Answer;
         }
         if (m_frames.Broken()) {
-            return std::nullopt;
+            return Reading::Failed;
         }
         const ssize_t got = read(m_fromBridge, chunk.data(), chunk.size());
         if (got > 0) {
@@ -222,11 +274,28 @@ std::optional<std::string> BridgeClient::ReadAnswer(SteadyClock::time_point dead
         if (got < 0 && errno == EINTR) {
             continue;
         }
-        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && WaitFor(m_fromBridge, POLLIN, deadline)) {
-            continue;
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (WaitFor(m_fromBridge, POLLIN, deadline)) {
+                continue;
+            }
+            return Reading::NotYet;
         }
-        return std::nullopt;  // the end of its output (it died), an error, or the deadline
+        return Reading::Failed;  // the end of its output (it died) or an error
     }
+}
+
+BridgeClient::Reading BridgeClient::ReadReadyAnswer(SteadyClock::time_point deadline) {
+    std::string body;
+    const Reading reading = ReadAnswer(deadline, body);
+    if (reading != Reading::Answer) {
+        return reading;
+    }
+    BridgeReader answer(body);
+    if (answer.Word() != static_cast<std::uint32_t>(BridgeStatus::Done) || !answer.Finished()) {
+        return Reading::Failed;
+    }
+    m_readyAwaited = false;
+    return Reading::Answer;
 }
 
 }  // namespace zembrock

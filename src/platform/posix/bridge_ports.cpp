@@ -94,7 +94,12 @@ public:
             .value_or(0);
     }
 
+    // A stop before any console is known asks this of no window: answered here, so that it never
+    // waits for a bridge that Wine is still starting.
     std::uint32_t OwnerProcessId(WindowHandle window) override {
+        if (window == 0) {
+            return 0;
+        }
         return Ask(*m_client, Request(BridgeOp::OwnerProcessId).Word(window), kLookupBoundMs, ReadWord)
             .value_or(0);
     }
@@ -170,7 +175,12 @@ class BridgeProcessList final : public Processes {
 public:
     explicit BridgeProcessList(std::shared_ptr<BridgeClient> client) : m_client(std::move(client)) {}
 
+    // Wine may still be starting the bridge, or making its prefix: that is waited for first, as
+    // the LaunchWait says, and a wait given up creates nothing.
     std::optional<std::uint32_t> CreateProcess(const ProcessLaunch& launch) override {
+        if (!m_client->AwaitStart()) {
+            return std::nullopt;
+        }
         return Ask(*m_client,
                    Request(BridgeOp::CreateProcess)
                        .Text(launch.commandLine)
@@ -214,6 +224,8 @@ public:
     }
 
     std::uint32_t OwnProcessId() override { return m_own->OwnProcessId(); }
+
+    void SetLaunchWait(const LaunchWait& wait) override { m_client->SetLaunchWait(wait); }
 
     std::optional<AffinityMasks> ReadAffinity(std::uint32_t processId) override {
         if (processId == m_own->OwnProcessId()) {

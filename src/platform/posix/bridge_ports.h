@@ -13,7 +13,8 @@ namespace zembrock {
 // kBridgeMarginMs for the pipe and Wine, and answers the port's failure value (0, an empty text,
 // false, nullopt, TerminateResult::Failed) when no valid answer came in time. What concerns this
 // program's own process (its id, its processor affinity) is answered here, by this system's
-// backend: the program is a Linux process.
+// backend: the program is a Linux process. A creation first waits for a bridge that Wine is still
+// starting, as the LaunchWait given says (BridgeClient::AwaitStart).
 inline constexpr std::uint32_t kBridgeMarginMs = 2000;
 
 std::unique_ptr<WindowSystem> BridgeWindowSystem(std::shared_ptr<BridgeClient> client);

@@ -20,9 +20,13 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kBridgeFileName = "zembrock-winbridge.exe";
-// Wine takes a second or two to start, many more to make a new prefix; the bridge is started
-// with the program, so that this is mostly spent before the first call.
+// Wine takes a second or two to start, ten or more to make a new prefix (a minute or more on a
+// slow or busy machine); the bridge is started with the program, so that this is mostly spent
+// before the first call, and a start that still has to wait for it serves events meanwhile.
 constexpr std::uint32_t kWineStartAllowanceMs = 30000;
+constexpr std::uint32_t kNewPrefixAllowanceMs = 180000;
+constexpr const char* kPreparingWine = "Preparing Wine for the first start\x85";
+constexpr const char* kWaitingForWine = "Waiting for Wine to start\x85";
 // How long the display's X server may take to answer before every start.
 constexpr std::uint32_t kDisplayAnswerBoundMs = 2000;
 
@@ -76,11 +80,18 @@ public:
         return m_system->SetAffinity(processId, mask);
     }
     std::string LaunchBlocker() override { return m_blocker(); }
+    void SetLaunchWait(const LaunchWait& wait) override { m_system->SetLaunchWait(wait); }
 
 private:
     std::unique_ptr<Processes> m_system;
     std::function<std::string()> m_blocker;
 };
+
+// Wine saves the registry of a prefix it made once it is done with it (and from time to time).
+bool PrefixIsNew(const fs::path& prefix) {
+    std::error_code error;
+    return !prefix.empty() && !fs::exists(prefix / "system.reg", error);
+}
 
 std::string WineDescription(const fs::path& wine, const WineSetup& setup) {
     return AnsiFromPath(wine) + ", prefix " + (setup.prefix.empty() ? std::string("~/.wine") : setup.prefix);
@@ -121,19 +132,32 @@ ServerBackend SystemServerBackend(const fs::path& programFolder,
         return {std::make_unique<GuardedProcesses>(SystemProcesses(), [blocker] { return blocker; }),
                 SystemWindowSystem()};
     }
+    const fs::path prefix = WinePrefixFolder(setup);
     auto client = std::make_shared<BridgeClient>(
         BridgeLaunch{.command = {wine->native(), bridge->native()},
                      .workingFolder = programFolder,
                      .environment = WineEnvironment(setup),
-                     .startAllowanceMs = kWineStartAllowanceMs},
-        [notices, command = AnsiFromPath(*wine) + " " + AnsiFromPath(*bridge)](BridgeEvent event) {
-            if (event == BridgeEvent::Restarted) {
-                notices->Tell("The window bridge had stopped answering; a new one was started.", true);
-            } else {
-                notices->Tell("The window bridge could not be started (" + command + ").", true);
+                     .startAllowanceMs = PrefixIsNew(prefix) ? kNewPrefixAllowanceMs : kWineStartAllowanceMs},
+        [notices, prefix, command = AnsiFromPath(*wine) + " " + AnsiFromPath(*bridge)](BridgeEvent event) {
+            switch (event) {
+                case BridgeEvent::Restarted:
+                    notices->Tell("The window bridge had stopped answering; a new one was started.", true);
+                    break;
+                case BridgeEvent::StartFailed:
+                    notices->Tell("The window bridge could not be started (" + command + ").", true);
+                    break;
+                case BridgeEvent::Waiting: {
+                    const std::string activity = PrefixIsNew(prefix) ? kPreparingWine : kWaitingForWine;
+                    notices->Tell(activity, false);
+                    notices->SetActivity(activity);
+                    break;
+                }
+                case BridgeEvent::WaitOver:
+                    notices->SetActivity({});
+                    break;
             }
         });
-    notices->Tell(server + " is a Windows program: it runs under Wine (" + WineDescription(*wine, setup) +
+    notices->Tell(windowsServer + "it runs under Wine (" + WineDescription(*wine, setup) +
                       ") and is supervised through " + AnsiFromPath(*bridge) + ".",
                   false);
     client->Prepare();

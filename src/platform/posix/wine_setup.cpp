@@ -31,6 +31,15 @@ WineSetup SystemWineSetup() {
         *settings);
 }
 
+std::filesystem::path WinePrefixFolder(const WineSetup& setup) {
+    if (!setup.prefix.empty()) {
+        return setup.prefix;
+    }
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): nothing in the program sets the environment
+    const char* home = std::getenv("HOME");
+    return home != nullptr && *home != '\0' ? std::filesystem::path(home) / ".wine" : std::filesystem::path();
+}
+
 std::string WineMissing(const WineSetup& setup) {
     if (setup.command == "wine") {
         return "running it on Linux needs Wine, which is not installed (install the Debian package "

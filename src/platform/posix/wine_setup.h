@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -29,6 +30,9 @@ WineSetup ReadWineSetup(const std::function<std::optional<std::string>(const cha
 
 // The setup of this process's environment and the current user's settings.
 WineSetup SystemWineSetup();
+
+// The setup's prefix folder, else Wine's own default, ~/.wine (empty without a home folder).
+std::filesystem::path WinePrefixFolder(const WineSetup& setup);
 
 // Why a Windows program cannot be run when the setup's Wine command is not found: what to install
 // or to set.

@@ -168,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
     Bodies, MalformedRequestTest,
     testing::Values(
         MalformedRequest{"Empty", ""}, MalformedRequest{"HalfAnOp", std::string("\x07\x00", 2)},
-        MalformedRequest{"OpZero", Word(0)}, MalformedRequest{"OpAfterTheLast", Word(16)},
+        MalformedRequest{"OpZero", Word(0)}, MalformedRequest{"OpAfterTheLast", Word(18)},
         MalformedRequest{"OpWithHighBits", Word(0x80000007U)},
         MalformedRequest{"TextLongerThanTheRest", Request(BridgeOp::FindWindow) + Word(100) + "IW5"},
         MalformedRequest{"TextOfTheLargestLength", Request(BridgeOp::FindWindow) + Word(0xFFFFFFFFU) + "IW5"},
@@ -183,6 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedRequest{"ShowStateAboveSixteenBits", Request(BridgeOp::CreateProcess) +
                                                           BridgeWriter().Text("a.exe").Text("").Body() +
                                                           Word(0) + Word(0x10000) + Word(0)},
+        MalformedRequest{"ReadyWithAField", Request(BridgeOp::Ready) + Word(1)},
         MalformedRequest{"MissingCreationFlags", Request(BridgeOp::CreateProcess) +
                                                      BridgeWriter().Text("a.exe").Text("").Body() + Word(0) +
                                                      Word(1)}),
@@ -371,6 +372,8 @@ INSTANTIATE_TEST_SUITE_P(
         OpCase{"LaunchStillRunning", [](Machine& m) { m.processes.CreateProcess(ProcessLaunch{}); },
                [](const Machine& m) { return Ask(BridgeOp::LaunchEnded).Word(m.processes.launchProcessId); },
                [](const Machine&) { return Done().Word(0); }, nullptr},
+        OpCase{"Ready", nullptr, [](const Machine&) { return Ask(BridgeOp::Ready); },
+               [](const Machine&) { return Done(); }, nullptr},
         OpCase{"TerminateNotFound", nullptr,
                [](const Machine&) { return Ask(BridgeOp::Terminate).Word(31337); },
                [](const Machine&) { return Done().Word(1); }, nullptr},
