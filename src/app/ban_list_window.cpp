@@ -40,6 +40,8 @@ BanListWindow::BanListWindow(const std::filesystem::path& banFile, Dialogs& dial
     setModal(false);
     m_richTextBox1->setObjectName(QStringLiteral("RichTextBox1"));
     m_label1->setObjectName(QStringLiteral("Label1"));
+    // The status may say how many lines were cut: it wraps within the fixed width.
+    m_label1->setWordWrap(true);
     auto* find = MakeButton("Find", "isButton12", this);
     auto* reload = MakeButton("Reload", "isButton1", this);
     auto* save = MakeButton("Save", "isButton2", this);

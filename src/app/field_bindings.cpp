@@ -109,10 +109,14 @@ void RenderChooser(QComboBox* box, const Chooser& chooser) {
         same = box->itemText(i) == FromAnsi(chooser.entries.at(static_cast<std::size_t>(i)));
     }
     if (!same) {
-        box->clear();
+        // All at once: a box that fits its longest entry measures every entry after each insert.
+        QStringList entries;
+        entries.reserve(static_cast<qsizetype>(chooser.entries.size()));
         for (const std::string& entry : chooser.entries) {
-            box->addItem(FromAnsi(entry));
+            entries.append(FromAnsi(entry));
         }
+        box->clear();
+        box->addItems(entries);
     }
     box->setCurrentIndex(chooser.selected ? static_cast<int>(*chooser.selected) : -1);
 }

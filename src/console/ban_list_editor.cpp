@@ -37,13 +37,26 @@ void BanListEditor::Reload() {
     if (!FileExists(m_file)) {
         return;
     }
-    std::optional<std::string> content = ReadWholeFile(m_file);
+    const std::optional<std::string> content = ReadWholeFile(m_file);
     if (!content) {
         return;
     }
-    m_text = std::move(*content);
+    CutText cut = CutLongLines(*content, kLongestFileLine);
+    m_text = std::move(cut.text);
+    m_cutLines = cut.cutLines;
     m_selection = {};
     m_underlines.clear();
+}
+
+std::string BanListEditor::StatusText() const {
+    if (m_cutLines == 0) {
+        return m_status;
+    }
+    // A save writes what is shown: the administrator learns that before choosing to.
+    const std::string limit = " longer than " + std::to_string(kLongestFileLine) + " characters ";
+    return m_status + " " + std::to_string(m_cutLines) +
+           (m_cutLines == 1 ? " line" + limit + "is shown cut, and Save writes it so."
+                            : " lines" + limit + "are shown cut, and Save writes them so.");
 }
 
 bool BanListEditor::Save(Dialogs& dialogs) {

@@ -35,7 +35,9 @@ public:
 
     // Window load: the status label and, when the file exists, a "Reload".
     void Load();
-    // The file's whole content into the text; nothing when it is missing or unreadable.
+    // The file's whole content into the text, every line longer than kLongestFileLine cut (the
+    // server reads no more of a line, and the window would stall on it); nothing when the file is
+    // missing or unreadable.
     void Reload();
     // "Save": asks first; writes the text and one CR LF atomically. A failed write is reported
     // and leaves the old file whole. True when the file was written.
@@ -54,7 +56,8 @@ public:
     const std::string& Text() const { return m_text; }
     TextRange Selection() const { return m_selection; }
     const std::vector<TextRange>& Underlines() const { return m_underlines; }
-    const std::string& StatusText() const { return m_status; }
+    // The status label, which says how many lines the last "Reload" cut.
+    std::string StatusText() const;
     const std::filesystem::path& File() const { return m_file; }
 
 private:
@@ -63,6 +66,7 @@ private:
     TextRange m_selection;
     std::vector<TextRange> m_underlines;
     std::string m_status = "Status";
+    std::size_t m_cutLines = 0;
 };
 
 }  // namespace zembrock

@@ -70,7 +70,13 @@ IniDocument::IniDocument(std::string_view bytes) {
             line.remove_suffix(1);
             end = "\r\n";
         }
-        m_lines.push_back({std::string(line), end});
+        line = line.substr(0, kIniLineMaxLength);
+        const std::optional<std::string_view> name = SectionName(line);
+        if (name && name->size() > kIniSectionNameMaxLength) {
+            m_lines.push_back({"[" + std::string(name->substr(0, kIniSectionNameMaxLength)) + "]", end});
+        } else {
+            m_lines.push_back({std::string(line), end});
+        }
         bytes.remove_prefix(newline == std::string_view::npos ? bytes.size() : newline + 1);
     }
 }

@@ -10,12 +10,21 @@ namespace zembrock {
 
 // The longest value a read returns.
 inline constexpr std::size_t kIniValueMaxLength = 1499;
+// The longest line kept of an INI file: room for a key, "=" and a value of kIniValueMaxLength in
+// quotes among blanks. A longer line holds nothing a read could return, only time to go through.
+inline constexpr std::size_t kIniLineMaxLength = 4096;
+// The longest section name kept: more than a chooser shows on one line (the message profiles are
+// sections named by the administrator), and the sections the program itself names are short.
+inline constexpr std::size_t kIniSectionNameMaxLength = 100;
 
 // One INI file in memory, edited the way the platform's profile functions edit it: sections
 // and keys are matched without regard to case and the first match wins; a write replaces the
 // value of an existing key in place, or appends the key at the end of its section, or appends
 // a new section at the end of the file. Every byte that an edit does not touch is kept, line
-// ends included; lines the program adds end in CR LF.
+// ends included; lines the program adds end in CR LF. Only what no read can use is cut, once,
+// when the bytes are read: lines longer than kIniLineMaxLength, and section names longer than
+// kIniSectionNameMaxLength, so that every read and write finds the section by the name listed.
+// A document written back holds them cut.
 class IniDocument {
 public:
     IniDocument() = default;

@@ -109,6 +109,28 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
     return result;
 }
 
+CutText CutLongLines(std::string_view text, std::size_t maxLength) {
+    CutText cut;
+    cut.text.reserve(text.size());
+    while (!text.empty()) {
+        const std::size_t lineFeed = text.find('\n');
+        const std::size_t next = lineFeed == std::string_view::npos ? text.size() : lineFeed + 1;
+        std::string_view line = text.substr(0, lineFeed);
+        std::string_view end = text.substr(line.size(), next - line.size());
+        if (!end.empty() && line.ends_with('\r')) {
+            line.remove_suffix(1);
+            end = text.substr(line.size(), next - line.size());
+        }
+        if (line.size() > maxLength) {
+            line = line.substr(0, maxLength);
+            ++cut.cutLines;
+        }
+        cut.text.append(line).append(end);
+        text.remove_prefix(next);
+    }
+    return cut;
+}
+
 std::optional<int> ParseDigits(std::string_view text) {
     if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
         return std::nullopt;

@@ -11,6 +11,11 @@ namespace zembrock {
 
 inline constexpr std::string_view kCrLf = "\r\n";
 
+// The longest line the program keeps of a file that administrators edit by hand (the ban file,
+// the map lists): the game's engine reads a command or a line of a file into 1024 bytes, so
+// nothing beyond them serves the server, and a longer line only holds up the window that shows it.
+inline constexpr std::size_t kLongestFileLine = 1024;
+
 // Upper case of the ASCII letters only; every other byte is kept. For texts that must stay
 // plain ASCII whatever they hold, such as the INI keys the program writes.
 char ToUpperAscii(char c);
@@ -40,5 +45,14 @@ std::optional<int> ParseDigits(std::string_view text);
 
 // Every occurrence of `from` (matched exactly) replaced by `to`.
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
+
+// A text whose lines were cut, and how many of them were.
+struct CutText {
+    std::string text;
+    std::size_t cutLines = 0;
+};
+// Every line of the text longer than maxLength bytes cut to its first maxLength; line ends (LF,
+// with the CR of a CR LF) are kept, and so is every shorter line. One pass over the text.
+CutText CutLongLines(std::string_view text, std::size_t maxLength);
 
 }  // namespace zembrock

@@ -30,14 +30,15 @@ std::vector<std::string> DefaultPriorities() {
 }
 
 // Lines end in CR LF in the game's files, but a list edited elsewhere may end them in LF or CR
-// alone; each of those ends a line.
+// alone; each of those ends a line. A line is kept to its first kLongestFileLine characters, all
+// that the server reads of it.
 std::vector<std::string> MapListLines(std::string_view bytes) {
     std::vector<std::string> lines;
     while (!bytes.empty()) {
         const std::size_t end = bytes.find_first_of("\r\n");
         const std::string_view line = bytes.substr(0, end);
         if (!line.empty() && !line.starts_with(kCommentMark)) {
-            lines.emplace_back(line);
+            lines.emplace_back(line.substr(0, kLongestFileLine));
         }
         if (end == std::string_view::npos) {
             break;

@@ -38,7 +38,8 @@ public:
     // there is none.
     bool SelectMapList(std::size_t index);
     bool SelectMapList(std::string_view fileName);
-    // Replaces the line list with the current file's lines; edits are discarded.
+    // Replaces the line list with the current file's lines, each cut to kLongestFileLine
+    // characters; edits are discarded.
     void LoadMapList();
 
     // The current file name with its extension; empty when there is none.

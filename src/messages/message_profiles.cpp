@@ -16,10 +16,12 @@ constexpr char kCutKey = 24;
 constexpr char kBackspaceKey = 8;
 
 // A name the INI file can hold as a section header and give back unchanged: "]" would end the
-// header early and a line break would split it.
+// header early, a line break would split it, and a longer name is read back cut.
 bool NameFitsIniFile(std::string_view name) {
-    return name.find_first_of("]\r\n") == std::string_view::npos;
+    return name.size() <= kIniSectionNameMaxLength && name.find_first_of("]\r\n") == std::string_view::npos;
 }
+
+static_assert(kIniSectionNameMaxLength == 100, "kMessageProfileBadNameText tells the longest name");
 
 }  // namespace
 

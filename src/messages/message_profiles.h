@@ -28,7 +28,8 @@ inline constexpr const char* kMessageProfileTitle = "Massages profile creation."
 inline constexpr const char* kMessageProfilePrompt = "Enter new profile name:";
 inline constexpr const char* kMessageProfileExistsText = "Profile already exist! Please try another name.";
 inline constexpr const char* kMessageProfileBadNameText =
-    "A profile name can not be blank or contain \"]\" or a line break. Please try another name.";
+    "A profile name can not be blank, be longer than 100 characters or contain \"]\" or a line break. "
+    "Please try another name.";
 inline constexpr const char* kMessageRowRefusedTitle = "Invalid message.";
 inline constexpr const char* kEditMessageField = "Edit message";
 inline constexpr const char* kMessageRowRefusedText =
@@ -60,8 +61,9 @@ MessageRow ParseMessageValue(std::string_view value);
 bool MessageRowFitsProfileFile(const MessageRow& row);
 
 // The section names of the file in file order, read as the profile's reads and writes find its
-// section (the header's text up to its "]", without blanks around it), so every name listed
-// loads its own rows. Empty when the file is missing; headers that leave no name are skipped.
+// section (the header's text up to its "]", without blanks around it, and a name longer than
+// kIniSectionNameMaxLength cut), so every name listed loads its own rows. Empty when the file is
+// missing; headers that leave no name are skipped.
 std::vector<std::string> ReadMessageProfileNames(const std::filesystem::path& file);
 // Keys "1" to "30" of the section, up to the first missing or empty one.
 std::vector<MessageRow> ReadMessageProfile(const std::filesystem::path& file, std::string_view name);

@@ -1,10 +1,13 @@
 // The INI reader and writer (profiles *.tslpf, pellagrix.ini, the message profiles): any bytes
-// come back from the document unchanged, and a value written through SetValue reads back as the
-// one line it was cut to, without adding a line to the file beyond its own.
+// come back from the document unchanged but for what no read can use (a line longer than
+// kIniLineMaxLength, a section name longer than kIniSectionNameMaxLength), which comes back cut
+// and then stays as it is; and a value written through SetValue reads back as the one line it was
+// cut to, without adding a line to the file beyond its own.
 
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/ini_file.h"
 #include "core/text.h"
@@ -39,6 +42,28 @@ std::size_t LineFeeds(std::string_view bytes) {
     return static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
 }
 
+// Whether the reader has something to cut: a line longer than it keeps, or a section header whose
+// name (up to its "]" or the line's end, without blanks around it) is longer than it keeps.
+bool HoldsWhatIsCut(std::string_view bytes) {
+    for (std::size_t start = 0; start <= bytes.size();) {
+        const std::size_t lineFeed = std::min(bytes.find('\n', start), bytes.size());
+        std::string_view line = bytes.substr(start, lineFeed - start);
+        if (line.size() > zembrock::kIniLineMaxLength) {
+            return true;
+        }
+        line = zembrock::TrimBlanks(line);
+        if (line.starts_with('[')) {
+            line.remove_prefix(1);
+            if (zembrock::TrimBlanks(line.substr(0, line.find(']'))).size() >
+                zembrock::kIniSectionNameMaxLength) {
+                return true;
+            }
+        }
+        start = lineFeed + 1;
+    }
+    return false;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -50,9 +75,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string value = input.ConsumeRandomLengthString(200);
     const std::string bytes = input.ConsumeRemainingBytesAsString();
 
-    // Parsed and written again, every byte comes back: line ends, blanks, junk lines and all.
+    // Parsed and written again, every byte comes back: line ends, blanks, junk lines and all; what
+    // was cut comes back cut, and the same again.
     IniDocument document(bytes);
-    FUZZ_CHECK(document.Bytes() == bytes);
+    FUZZ_CHECK(document.Bytes() == bytes || HoldsWhatIsCut(bytes));
+    FUZZ_CHECK(IniDocument(document.Bytes()).Bytes() == document.Bytes());
+    FUZZ_CHECK(LineFeeds(document.Bytes()) == LineFeeds(bytes));
     const std::optional<std::string> otherBefore = document.Value(otherSection, otherKey);
     FUZZ_CHECK(IniDocument(document.Bytes()).Value(otherSection, otherKey) == otherBefore);
 

@@ -1,6 +1,7 @@
 // Map-list files (players2/*.dspl) in the map-list editor. Whatever a file holds, its lines are
-// its non-empty, non-comment lines cut at CR LF, CR or LF; selecting a line never leaves the
-// choosers pointing outside their lists; and the lines saved and loaded again are the same lines.
+// its non-empty, non-comment lines cut at CR LF, CR or LF, each kept to kLongestFileLine bytes; selecting a
+// line never leaves the choosers pointing outside their lists; and the lines saved and loaded again are the
+// same lines.
 
 #include <string>
 
@@ -12,7 +13,8 @@
 
 namespace {
 
-// The lines a map-list file gives, cut the plain way: every line break made a line feed first.
+// The lines a map-list file gives, cut the plain way: every line break made a line feed first,
+// then each line cut to its first kLongestFileLine bytes.
 std::vector<std::string> ExpectedLines(std::string_view bytes) {
     std::string text = zembrock::ReplaceAll(bytes, "\r\n", "\n");
     std::replace(text.begin(), text.end(), '\r', '\n');
@@ -22,7 +24,7 @@ std::vector<std::string> ExpectedLines(std::string_view bytes) {
         const std::size_t end = std::min(text.find('\n', start), text.size());
         const std::string line = text.substr(start, end - start);
         if (!line.empty() && !line.starts_with("//")) {
-            lines.push_back(line);
+            lines.push_back(line.substr(0, zembrock::kLongestFileLine));
         }
         start = end + 1;
     }

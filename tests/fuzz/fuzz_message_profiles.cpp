@@ -1,10 +1,12 @@
 // The message profiles file (DravikMassages.ini). Whatever the file holds: every profile listed
-// loads from the section it was listed from; a profile written with "replace" reads back as
+// is one line of at most kIniSectionNameMaxLength characters and loads from the section it was
+// listed from; a profile written with "replace" reads back as
 // exactly the rows written (no stale row of an older copy survives); and a row that would not
 // read back (a "|" or a line break in it) is refused with the file untouched.
 
 #include <string>
 
+#include "core/ini_file.h"
 #include "core/text.h"
 #include "fuzz_check.h"
 #include "messages/message_profiles.h"
@@ -41,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::vector<std::string> names = zembrock::ReadMessageProfileNames(file);
     for (const std::string& name : names) {
-        FUZZ_CHECK(!name.empty() && name.find('\n') == std::string::npos);
+        FUZZ_CHECK(!name.empty() && name.size() <= zembrock::kIniSectionNameMaxLength &&
+                   name.find('\n') == std::string::npos);
     }
     if (names.empty()) {
         return 0;

@@ -7,6 +7,7 @@
 #include <string>
 #include <tuple>
 
+#include "core/text.h"
 #include "support/fake_dialogs.h"
 #include "support/temp_folder.h"
 
@@ -112,6 +113,27 @@ TEST_F(BanListEditorTest, FindFoldsTheAccentedLettersOfTheTextsCodePage) {
     EXPECT_EQ(m_editor.Find("\xE9TIENNE"), (TextRange{5, 7}));
     EXPECT_EQ(m_editor.Find("\xE6\x9AR"), (TextRange{20, 3}));
     EXPECT_EQ(m_editor.Selection(), (TextRange{20, 3}));
+}
+
+// A hand-edited file with one line of two megabytes: that line is cut once, where it is read, to
+// what the server reads of it; every entry around it is kept whole and still found, the status
+// says so, and a save writes the cut text.
+TEST_F(BanListEditorTest, ALineLongerThanTheServerReadsIsCutWhenReadAndTheRestKept) {
+    const std::string longLine = "x=9 (" + std::string(2'000'000, 'L') + ")";
+    WriteBans("a=1 (Anna)\r\n" + longLine + "\r\nb=2 (Lena)\r\n");
+    m_editor.Load();
+    const std::string kept = "a=1 (Anna)\r\n" + longLine.substr(0, kLongestFileLine) + "\r\nb=2 (Lena)\r\n";
+    EXPECT_EQ(m_editor.Text(), kept);
+    EXPECT_EQ(m_editor.StatusText(),
+              std::string(kBanListFound) +
+                  " 1 line longer than 1024 characters is shown cut, and Save writes it so.");
+    EXPECT_EQ(m_editor.Find("(lena)"), (TextRange{kept.size() - 8, 6}));
+
+    m_dialogs.answerYes = true;
+    ASSERT_TRUE(m_editor.Save(m_dialogs));
+    EXPECT_EQ(test::ReadFile(m_editor.File()), kept + "\r\n");
+    m_editor.Reload();
+    EXPECT_EQ(m_editor.StatusText(), kBanListFound) << "nothing left to cut";
 }
 
 TEST_F(BanListEditorTest, FailedSaveIsReportedAndKeepsTheOldFile) {

@@ -84,6 +84,12 @@ INSTANTIATE_TEST_SUITE_P(
                  std::string(1499, 'x')},
         ReadCase{"LongerValueCut", "[a]\r\nk=" + std::string(1499, 'x') + "y\r\n", "a", "k",
                  std::string(1499, 'x')},
+        ReadCase{"LongestValueOfALongKeyKept",
+                 "[a]\r\n" + std::string(2000, 'k') + " = \"" + std::string(1499, 'x') + "\"\r\n", "a",
+                 std::string(2000, 'k'), std::string(1499, 'x')},
+        ReadCase{"SectionFoundByItsCutName",
+                 "[" + std::string(100, 's') + std::string(1'000'000, 't') + "]\r\nk=v\r\n",
+                 std::string(100, 's'), "k", "v"},
         ReadCase{"MissingSectionGivesDefault", "[a]\r\nk=v\r\n", "b", "k", kDefault},
         ReadCase{"MissingKeyGivesDefault", "[a]\r\nk=v\r\n", "a", "j", kDefault},
         ReadCase{"EmptyValueGivesDefault", "[a]\r\nk=\r\n", "a", "k", kDefault},
@@ -290,6 +296,25 @@ TEST(IniDocumentTest, UnchangedDocumentKeepsEveryByte) {
     for (const std::string& bytes : files) {
         EXPECT_EQ(IniDocument(bytes).Bytes(), bytes);
     }
+}
+
+// A hand-edited file with a section name and a line of a megabyte each: they are cut where the
+// bytes are read, every read and write then finds that section by the name listed, the rest of
+// the file stays as it was, and a document written back holds them cut.
+TEST(IniDocumentTest, WhatNoReadCanUseIsCutOnceWhenRead) {
+    const std::string name(kIniSectionNameMaxLength, 'N');
+    const std::string junk(1'000'000, 'j');
+    IniDocument document("[" + name + "tail of a megabyte" + junk + "]\r\n1=hi|5\r\n" + junk +
+                         "\n[b]\r\nk=w");
+    EXPECT_EQ(document.SectionNames(), (std::vector<std::string>{name, "b"}));
+    EXPECT_EQ(document.Value(name, "1"), "hi|5");
+    EXPECT_EQ(document.Value("b", "k"), "w");
+
+    document.SetValue(name, "2", "more|6");
+    EXPECT_EQ(document.Bytes(), "[" + name + "]\r\n1=hi|5\r\n" + junk.substr(0, kIniLineMaxLength) +
+                                    "\n2=more|6\r\n[b]\r\nk=w");
+    document.DeleteSection(name);
+    EXPECT_EQ(document.Bytes(), "[b]\r\nk=w");
 }
 
 TEST(IniDocumentTest, ValueTellsMissingFromEmpty) {

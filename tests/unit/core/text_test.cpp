@@ -79,5 +79,34 @@ TEST(FoldCaseTest, KeepsLengthAndPositionsAndLeavesAsciiUpperCaseAlone) {
     EXPECT_EQ(ToUpperAscii("hostname\xE9"), "HOSTNAME\xE9");
 }
 
+struct CutCase {
+    const char* name;
+    std::string text;
+    std::string cut;
+    std::size_t cutLines;
+};
+
+class CutLongLinesTest : public testing::TestWithParam<CutCase> {};
+
+// Lines of at most four bytes: only longer ones lose their tail, every line end stays where it
+// was, and the CR of a CR LF is a line end, not a character of the line.
+TEST_P(CutLongLinesTest, CutsOnlyTheLongerLinesAndKeepsEveryLineEnd) {
+    const CutText cut = CutLongLines(GetParam().text, 4);
+    EXPECT_EQ(cut.text, GetParam().cut);
+    EXPECT_EQ(cut.cutLines, GetParam().cutLines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, CutLongLinesTest,
+                         testing::Values(CutCase{"Empty", "", "", 0},
+                                         CutCase{"AllShortEnough", "abcd\r\nab\n\r\n", "abcd\r\nab\n\r\n", 0},
+                                         CutCase{"OneByteTooMany", "abcde\r\nxy", "abcd\r\nxy", 1},
+                                         CutCase{"CrOfCrLfNotCounted", "abcd\r\n", "abcd\r\n", 0},
+                                         CutCase{"LoneCrIsACharacter", "ab\rcd\n", "ab\rc\n", 1},
+                                         CutCase{"LastLineWithoutEnd", "a\nabcdefgh", "a\nabcd", 1},
+                                         CutCase{"LfOnly", "abcdef\nabcdef\n", "abcd\nabcd\n", 2}),
+                         [](const testing::TestParamInfo<CutCase>& row) {
+                             return std::string(row.param.name);
+                         });
+
 }  // namespace
 }  // namespace zembrock

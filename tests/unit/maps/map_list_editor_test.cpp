@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/folder_listing.h"
+#include "core/text.h"
 #include "platform/file_names.h"
 #include "support/fake_dialogs.h"
 #include "support/temp_folder.h"
@@ -101,6 +102,22 @@ TEST_F(MapListEditorTest, SkipsCommentsAndEmptyLinesAndSavesEachLineWithCrLf) {
 TEST_F(MapListEditorTest, KeepsUnknownLinesAndOtherLineEndsAsTheyAre) {
     OpenList("odd.dspl", "mp_a,X,1\nnot a map line at all\r  /not a comment\r\n");
     EXPECT_EQ(m_editor.Lines(), Lines({"mp_a,X,1", "not a map line at all", "  /not a comment"}));
+}
+
+// A line of three megabytes, a map line followed by a priority that never ends: it is cut once,
+// when read, to what the server reads of a line, the lines around it are kept whole, and its
+// map and game type still set their choosers.
+TEST_F(MapListEditorTest, ALineLongerThanTheServerReadsIsCutWhenReadAndStillSelectable) {
+    const std::string longLine = "mp_plaza2,TDM_default,1" + std::string(3'000'000, '0');
+    OpenList("long.dspl", "mp_dome,TDM_default,1\r\n" + longLine + "\r\n*,SD_default,1000\r\n");
+    EXPECT_EQ(m_editor.Lines(),
+              Lines({"mp_dome,TDM_default,1", longLine.substr(0, kLongestFileLine), "*,SD_default,1000"}));
+
+    Choose("Mission", "Domination", "300");
+    m_editor.SelectLine(1);
+    EXPECT_EQ(m_editor.AllMaps().Text(), "Arkaden");
+    EXPECT_EQ(m_editor.GameTypes().Text(), "Team Deathmatch");
+    EXPECT_EQ(m_editor.PriorityText(), longLine.substr(22, kLongestFileLine - 22));
 }
 
 TEST_F(MapListEditorTest, LoadsAFileThatVanishedAsAnEmptyList) {

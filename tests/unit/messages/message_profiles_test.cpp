@@ -78,6 +78,28 @@ TEST_F(MessageProfilesTest, EveryListedNameLoadsTheRowsOfItsHeader) {
     }
 }
 
+// A hand-edited section name of a megabyte is listed cut to what a chooser can show, and that
+// name loads, saves and deletes its own rows; a name of the longest length is saved and listed whole.
+TEST_F(MessageProfilesTest, AnOverlongNameIsListedCutAndStillLoadsSavesAndDeletesItsRows) {
+    const std::string name(kIniSectionNameMaxLength, 'M');
+    WriteProfiles("[" + name + std::string(1'000'000, 'x') + "]\r\n1=hi|5\r\n[Other]\r\n1=o|6\r\n");
+    m_profiles.StartUp();
+    EXPECT_THAT(m_profiles.Profiles().entries, ElementsAre(name, "Other"));
+    EXPECT_THAT(m_profiles.Rows(), ElementsAre(MessageRow{"hi", "5"}));
+
+    Add("bye", "7");
+    m_profiles.Save(m_dialogs);
+    EXPECT_THAT(ReadMessageProfileNames(File()), ElementsAre("Other", name));
+    EXPECT_THAT(ReadMessageProfile(File(), name), ElementsAre(MessageRow{"hi", "5"}, MessageRow{"bye", "7"}));
+    m_profiles.Delete();
+    EXPECT_EQ(test::ReadFile(File()), "[Other]\r\n1=o|6\r\n");
+
+    m_dialogs.textAnswer = name;
+    m_profiles.SaveNew(m_dialogs);
+    EXPECT_TRUE(m_dialogs.messages.empty());
+    EXPECT_THAT(ReadMessageProfileNames(File()), ElementsAre("Other", name));
+}
+
 // Found by fuzzing: a save replaced only the first copy of a section the file held twice, and the
 // later copy's rows came back after the ones saved.
 TEST_F(MessageProfilesTest, SaveReplacesEveryCopyOfItsSection) {
@@ -189,7 +211,9 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedNameCase{"Bracket", "a]b", kMessageProfileBadNameText},
                     RefusedNameCase{"LineBreak", "a\nb", kMessageProfileBadNameText},
                     RefusedNameCase{"CarriageReturn", "a\rb", kMessageProfileBadNameText},
-                    RefusedNameCase{"BlanksOnly", "  \t ", kMessageProfileBadNameText}),
+                    RefusedNameCase{"BlanksOnly", "  \t ", kMessageProfileBadNameText},
+                    RefusedNameCase{"LongerThanTheFileKeeps", std::string(kIniSectionNameMaxLength + 1, 'n'),
+                                    kMessageProfileBadNameText}),
     [](const auto& caseInfo) { return caseInfo.param.name; });
 
 TEST_F(MessageProfilesTest, DeleteSelectsAndLoadsTheFirstRemaining) {
