@@ -2,9 +2,12 @@
 // game folder that holds the stand-in server, stopped with a signal, and ended by what leaves it
 // nothing to supervise.
 
+#include <arpa/inet.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <poll.h>
+#include <sys/socket.h>
 
 #include <array>
 #include <atomic>

@@ -168,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
     Bodies, MalformedRequestTest,
     testing::Values(
         MalformedRequest{"Empty", ""}, MalformedRequest{"HalfAnOp", std::string("\x07\x00", 2)},
-        MalformedRequest{"OpZero", Word(0)}, MalformedRequest{"OpAfterTheLast", Word(18)},
+        MalformedRequest{"OpZero", Word(0)}, MalformedRequest{"OpAfterTheLast", Word(19)},
         MalformedRequest{"OpWithHighBits", Word(0x80000007U)},
         MalformedRequest{"TextLongerThanTheRest", Request(BridgeOp::FindWindow) + Word(100) + "IW5"},
         MalformedRequest{"TextOfTheLargestLength", Request(BridgeOp::FindWindow) + Word(0xFFFFFFFFU) + "IW5"},
