@@ -1,6 +1,7 @@
 #include "app/ansi_text.h"
 
 #include "core/windows_1252.h"
+#include "platform/file_names.h"
 
 namespace zembrock {
 
@@ -21,6 +22,11 @@ std::string ToAnsi(const QString& text) {
         result.push_back(AnsiOfUnicode(c.unicode()).value_or('?'));
     }
     return result;
+}
+
+std::filesystem::path PathFromText(const QString& text) {
+    // Qt names files in UTF-8 on Linux, and UTF-8 reaches every Windows name.
+    return PathFromUtf8(text.toStdString());
 }
 
 }  // namespace zembrock

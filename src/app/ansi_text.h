@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -10,5 +11,8 @@ namespace zembrock {
 QString FromAnsi(std::string_view text);
 // Characters outside Windows-1252 become "?".
 std::string ToAnsi(const QString& text);
+
+// A path typed or chosen by the user, every character kept: a path is not 8-bit text.
+std::filesystem::path PathFromText(const QString& text);
 
 }  // namespace zembrock

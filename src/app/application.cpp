@@ -33,7 +33,7 @@ ApplicationPorts SystemPorts(bool headless) {
     ports.userSettings = CurrentUserSettings();
     // Without a window the lock is the profile's, taken once the profile is known (headless_run).
     if (!headless) {
-        ports.instanceLock = AcquireInstanceLock(ProgramFolderText());
+        ports.instanceLock = AcquireInstanceLock(ProgramFolder());
     }
     ports.notices = std::make_shared<BackendNotices>();
     ServerBackend server = SystemServerBackend(ProgramFolder(), ports.notices);

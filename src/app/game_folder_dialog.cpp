@@ -12,7 +12,6 @@
 #include "app/app_icon.h"
 #include "app/field_bindings.h"
 #include "core/game_folder.h"
-#include "platform/file_names.h"
 
 namespace zembrock {
 
@@ -62,7 +61,13 @@ GameFolderDialog::GameFolderDialog(QWidget* owner)
 }
 
 std::filesystem::path GameFolderDialog::Folder() const {
-    return NormalFolder(PathFromAnsi(ToAnsi(m_folder->text().trimmed())));
+    // "~" is the home folder, as in a shell.
+    QString text = m_folder->text().trimmed();
+    if (text == QLatin1String("~") || text.startsWith(QLatin1String("~/")) ||
+        text.startsWith(QLatin1String("~\\"))) {
+        text.replace(0, 1, QDir::homePath());
+    }
+    return NormalFolder(PathFromText(text));
 }
 
 void GameFolderDialog::Check() {

@@ -77,7 +77,7 @@ int RunHeadless(Application& application, std::string argumentText) {
         PrintError(profile.problem + " No server is started.");
         return kExitNoProfile;
     }
-    const std::unique_ptr<InstanceLock> lock = AcquireProfileLock(ProgramFolderText(), profile.name);
+    const std::unique_ptr<InstanceLock> lock = AcquireProfileLock(ProgramFolder(), profile.name);
     if (lock->AnotherInstanceRunning()) {
         PrintError("Another zembrock-launcher supervises the profile \"" + profile.name + "\" of " +
                    ProgramFolderText() + ": this one ends.");

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QString>
 #include <QTimer>
+#include <cstdint>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -22,27 +23,57 @@
 #include "core/game_folder.h"
 #include "core/program_folder.h"
 #include "core/program_options.h"
+#include "platform/file_names.h"
 #include "platform/headless_console.h"
 #include "platform/program_location.h"
 #include "platform/stop_signals.h"
 #include "platform/user_settings.h"
+
+#ifndef _WIN32
+#include "platform/posix/x_display.h"
+#endif
 
 namespace {
 
 // The desktop entry and AppStream identifier of the installed program.
 constexpr const char* kDesktopFileName = "org.zembrock.launcher";
 constexpr int kStopSignalPollMs = 200;
+#ifndef _WIN32
+constexpr std::uint32_t kDisplayAnswerMs = 2000;
+#endif
 
 std::optional<std::string> EnvironmentVariable(const char* name) {
     const char* value = std::getenv(name);  // NOLINT(concurrency-mt-unsafe): read at start-up only
     return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
 }
 
+#ifndef _WIN32
+// Why the window cannot open on this desktop, empty when it can: Qt aborts the program when it
+// cannot reach its display. A platform chosen by name (offscreen, wayland, vnc) is Qt's to check.
+std::string MissingDisplay() {
+    const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
+    if (!platform.isEmpty() && !platform.startsWith(QLatin1String("xcb"))) {
+        return {};
+    }
+    if (platform.isEmpty() && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        return {};
+    }
+    const std::string display = qEnvironmentVariable("DISPLAY").toStdString();
+    if (display.empty()) {
+        return "no display is set (DISPLAY is empty)";
+    }
+    if (!zembrock::XDisplayAnswers(display, kDisplayAnswerMs)) {
+        return "the display " + display + " does not answer";
+    }
+    return {};
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
     const zembrock::ProgramOptions options =
-        zembrock::ParseProgramOptions(std::vector<std::string>(argv + 1, argv + argc));
+        zembrock::ParseProgramOptions(zembrock::ProgramArguments(argc, argv));
     if (options.headless) {
         zembrock::TakeParentConsole();
     }
@@ -58,7 +89,7 @@ int main(int argc, char* argv[]) {
         std::cout << zembrock::ProgramVersion() << '\n';
         return 0;
     }
-    const std::filesystem::path commandLineFolder(options.gameFolder);
+    const std::filesystem::path commandLineFolder = zembrock::PathFromUtf8(options.gameFolder);
     if (!commandLineFolder.empty()) {
         if (const std::string problem = zembrock::GameFolderProblem(commandLineFolder); !problem.empty()) {
             std::cerr << "zembrock-launcher: --game-dir " << options.gameFolder << ": " << problem << '\n';
@@ -69,6 +100,14 @@ int main(int argc, char* argv[]) {
     // Without a window no display is needed: a service runs on machines without a desktop.
     if (options.headless && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    if (!options.headless) {
+        if (const std::string missing = MissingDisplay(); !missing.empty()) {
+            std::cerr
+                << "zembrock-launcher: the window needs a display, and " << missing
+                << ".\nRun it on a desktop, or with --headless to supervise a server without a window.\n";
+            return zembrock::kExitUsage;
+        }
     }
 #endif
 
@@ -101,7 +140,7 @@ int main(int argc, char* argv[]) {
 
     std::vector<std::string> arguments;
     for (const std::string& argument : options.arguments) {
-        arguments.push_back(zembrock::ToAnsi(QString::fromLocal8Bit(argument)));
+        arguments.push_back(zembrock::ToAnsi(QString::fromStdString(argument)));
     }
 
     // From here on a stop asked for by the system is noted, and acted on once the start-up is over.

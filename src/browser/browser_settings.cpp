@@ -39,6 +39,12 @@ fs::path BrowserSettingsPath(const fs::path& programFolder) {
     return programFolder / PathFromAnsi(kBrowserSettingsFileName);
 }
 
+std::string MasterNotConfiguredText(const std::string& gameFolder) {
+    return "No master server is configured. Enter its address as MasterServer in the [Browser] section of "
+           "browser.ini in the game folder " +
+           gameFolder + ", then refresh again.";
+}
+
 BrowserSettings LoadBrowserSettings(const fs::path& file) {
     const IniDocument document = IniDocument::Load(file);
     const auto read = [&document](const char* key) {

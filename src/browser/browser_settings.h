@@ -32,11 +32,6 @@ inline constexpr const char* kDefaultServerName = "Pellagrix Official";
 inline constexpr const char* kDefaultServerHost = "127.0.0.1";
 inline constexpr std::uint16_t kDefaultServerPort = 27017;
 
-// What the internet refresh tells the administrator when no master server is configured.
-inline constexpr const char* kMasterNotConfiguredText =
-    "No master server is configured. Enter its address as MasterServer in the [Browser] section of "
-    "browser.ini in the program's folder, then refresh again.";
-
 struct BrowserSettings {
     std::string masterServer;  // a host name or dotted IPv4 address; empty when none is set
     std::uint16_t masterPort = kMasterServerPort;
@@ -52,6 +47,10 @@ struct BrowserSettings {
 };
 
 std::filesystem::path BrowserSettingsPath(const std::filesystem::path& programFolder);
+
+// What the internet refresh tells the administrator when no master server is configured: where
+// to configure it, in the game folder it names.
+std::string MasterNotConfiguredText(const std::string& gameFolder);
 
 // The settings of the file; every key that is missing, empty or unusable keeps its default (a
 // port that is not a whole number from 1 to 65535; a name or host that holds a comma, or a

@@ -2,6 +2,7 @@
 
 #include "browser/browser_settings.h"
 #include "browser/query_batches.h"
+#include "core/program_folder.h"
 #include "core/pumped_wait.h"
 
 namespace zembrock {
@@ -38,7 +39,7 @@ void InternetRefresh::RefreshInternetList() {
         return;
     }
     if (m_masterHost.empty()) {
-        m_dialogs.ShowMessage(std::string(kListErrorTitle), kMasterNotConfiguredText,
+        m_dialogs.ShowMessage(std::string(kListErrorTitle), MasterNotConfiguredText(ProgramFolderText()),
                               DialogIcon::Information);
         return;
     }

@@ -64,18 +64,18 @@ GameFolderCandidates GatherGameFolderCandidates(
         variable && !variable->empty()) {
         candidates.environment = NormalFolder(fs::path(*variable));
     }
-    const std::string remembered =
-        settings.Read(kUserSettingsApplication, kGameFolderSettingsSection, kGameFolderSettingsKey);
+    const fs::path remembered =
+        settings.ReadPath(kUserSettingsApplication, kGameFolderSettingsSection, kGameFolderSettingsKey);
     if (!remembered.empty()) {
-        candidates.remembered = NormalFolder(PathFromAnsi(remembered));
+        candidates.remembered = NormalFolder(remembered);
         candidates.rememberedIsGameFolder = GameFolderProblem(candidates.remembered).empty();
     }
     return candidates;
 }
 
 bool RememberGameFolder(UserSettings& settings, const fs::path& folder) {
-    return settings.Write(kUserSettingsApplication, kGameFolderSettingsSection, kGameFolderSettingsKey,
-                          AnsiFromPath(folder));
+    return settings.WritePath(kUserSettingsApplication, kGameFolderSettingsSection, kGameFolderSettingsKey,
+                              folder);
 }
 
 fs::path NormalFolder(const fs::path& folder) {

@@ -15,10 +15,10 @@ ProgramOptions ParseProgramOptions(const std::vector<std::string>& arguments) {
     ProgramOptions options;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
-        if (!argument.starts_with("--")) {
-            options.arguments.push_back(argument);
-        } else if (argument == "--help") {
+        if (argument == "-h" || argument == "--help") {
             options.help = true;
+        } else if (!argument.starts_with("--")) {
+            options.arguments.push_back(argument);
         } else if (argument == "--version") {
             options.version = true;
         } else if (argument == "--headless") {
@@ -44,7 +44,7 @@ ProgramOptions ParseProgramOptions(const std::vector<std::string>& arguments) {
 }
 
 std::string ProgramUsage() {
-    return "Usage: zembrock-launcher [--game-dir DIR] [--headless] [-profile NAME] [-autostart] [--help] "
+    return "Usage: zembrock-launcher [--game-dir DIR] [--headless] [-profile NAME] [-autostart] [-h|--help] "
            "[--version]";
 }
 
@@ -61,7 +61,7 @@ std::string ProgramHelp() {
            "  --headless          run without a window: start and supervise the server of -profile NAME\n"
            "                      (else of the first profile), log to standard output, stop the server\n"
            "                      and exit on SIGTERM, SIGHUP or Ctrl+C\n"
-           "  --help              show this help and exit\n"
+           "  -h, --help          show this help and exit\n"
            "  --version           show the version and exit\n"
            "\n"
            "The game folder, where the program keeps its profiles and logs, is the program's own folder\n"
@@ -72,7 +72,8 @@ std::string ProgramHelp() {
            "Exit status:\n"
            "  0  the program was closed, or stopped by a signal\n"
            "  1  --headless: another zembrock-launcher supervises the profile\n"
-           "  2  an unknown option, a --game-dir that is not a game folder, --headless without one\n"
+           "  2  an unknown option, a --game-dir that is not a game folder, --headless without one,\n"
+           "     no display for the window\n"
            "  3  --headless: the profile does not exist or cannot be read; no server was started\n"
            "  4  --headless: the server cannot be started (no map list, the server or Wine missing, ...)\n"
            "  5  --headless: the server crashed or hung too often and the crash-loop guard stopped it\n";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,5 +22,17 @@ void AppendUtf8(std::string& out, char32_t code);
 
 // The 8-bit text in UTF-8.
 std::string Utf8OfAnsi(std::string_view text);
+
+// One character of well-formed UTF-8 at the front of text and its length in bytes; a length of
+// zero when the front is not one (a stray continuation byte, a cut or overlong sequence, a
+// surrogate, a value beyond U+10FFFF).
+struct Utf8Character {
+    char32_t code = 0;
+    std::size_t length = 0;
+};
+Utf8Character DecodeUtf8(std::string_view text);
+
+// True when the whole text is well-formed UTF-8.
+bool IsUtf8(std::string_view text);
 
 }  // namespace zembrock

@@ -20,4 +20,15 @@ std::filesystem::path PathFromAnsi(std::string_view text);
 // cannot name the file again, and PathFromAnsi(AnsiFromPath(p)) then differs from p.
 std::string AnsiFromPath(const std::filesystem::path& path);
 
+// A path is not 8-bit text: a folder the user chose, wherever its name leaves Windows-1252 (or on
+// Windows the ANSI code page), is kept and stored whole as UTF-8. These two never lose a
+// character: PathFromUtf8(Utf8FromPath(p)) is p. On Linux the bytes of the name are taken as they
+// are. Text that is not UTF-8 gives an empty path on Windows.
+std::string Utf8FromPath(const std::filesystem::path& path);
+std::filesystem::path PathFromUtf8(std::string_view text);
+
+// A path that this program stored as text: UTF-8, or the 8-bit text an older version stored
+// (seldom well-formed UTF-8 once it leaves ASCII).
+std::filesystem::path PathFromStoredText(std::string_view text);
+
 }  // namespace zembrock

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -14,10 +15,11 @@ public:
 };
 
 // The lock of the windowed program installed in programFolder (one instance per installation).
-std::unique_ptr<InstanceLock> AcquireInstanceLock(const std::string& programFolder);
+// Folders are told apart by every character of their names, those outside the 8-bit text too.
+std::unique_ptr<InstanceLock> AcquireInstanceLock(const std::filesystem::path& programFolder);
 // The lock of the program without a window that supervises the profile of the installation in
 // programFolder: one supervisor per profile, the profiles of one installation side by side.
-std::unique_ptr<InstanceLock> AcquireProfileLock(const std::string& programFolder,
+std::unique_ptr<InstanceLock> AcquireProfileLock(const std::filesystem::path& programFolder,
                                                  const std::string& profile);
 
 // The backend's lock of this name, shared by every process of the user that asks for it. The

@@ -1,6 +1,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/file_names.h"
 #include "platform/instance_lock.h"
 
 namespace zembrock {
@@ -15,17 +16,17 @@ std::uint64_t StableHash(const std::string& text) {
     return hash;
 }
 
-std::string InstanceLockName(const std::string& programFolder) {
-    return "zembrock-launcher-" + std::to_string(StableHash(programFolder));
+std::string InstanceLockName(const std::filesystem::path& programFolder) {
+    return "zembrock-launcher-" + std::to_string(StableHash(Utf8FromPath(programFolder)));
 }
 
 }  // namespace
 
-std::unique_ptr<InstanceLock> AcquireInstanceLock(const std::string& programFolder) {
+std::unique_ptr<InstanceLock> AcquireInstanceLock(const std::filesystem::path& programFolder) {
     return AcquireNamedLock(InstanceLockName(programFolder));
 }
 
-std::unique_ptr<InstanceLock> AcquireProfileLock(const std::string& programFolder,
+std::unique_ptr<InstanceLock> AcquireProfileLock(const std::filesystem::path& programFolder,
                                                  const std::string& profile) {
     return AcquireNamedLock(InstanceLockName(programFolder) + "-profile-" +
                             std::to_string(StableHash(profile)));

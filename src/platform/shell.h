@@ -22,7 +22,7 @@ public:
                              const std::string& parameters) = 0;
 };
 
-// The shell of this system: ShellExecuteA on Windows; on Linux a native program is started
+// The shell of this system: ShellExecuteW on Windows; on Linux a native program is started
 // directly and a Windows program through Wine.
 std::unique_ptr<Shell> SystemShell();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,12 @@ public:
     // False when it could not be stored; what was stored before then stays.
     virtual bool Write(const std::string& application, const std::string& section, const std::string& key,
                        const std::string& value) = 0;
+    // A path, stored whole whatever its characters (Read and Write take 8-bit text, which cannot
+    // hold every name a folder may have). Empty when nothing is stored.
+    virtual std::filesystem::path ReadPath(const std::string& application, const std::string& section,
+                                           const std::string& key) = 0;
+    virtual bool WritePath(const std::string& application, const std::string& section, const std::string& key,
+                           const std::filesystem::path& value) = 0;
 };
 
 // The current user's settings store of this system.

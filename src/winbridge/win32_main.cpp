@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -69,10 +70,10 @@ bool WriteAll(HANDLE output, std::string_view bytes) {
     return true;
 }
 
-// The Windows name of a Linux path (sent as Windows-1252 text), as Wine maps it onto its drives
-// (Z: is the root of the Linux file system in a default prefix); nullopt outside Wine or when no
-// drive reaches the path.
-std::optional<std::string> WindowsPathOf(const std::string& linuxPath) {
+// The Windows name of a Linux path (UTF-8, as Linux names files), as Wine maps it onto its
+// drives (Z: is the root of the Linux file system in a default prefix); nullopt outside Wine or
+// when no drive reaches the path.
+std::optional<std::filesystem::path> WindowsPathOf(const std::string& linuxPath) {
     using DosFileName = WCHAR*(CDECL*)(LPCSTR);
     const HMODULE kernel = GetModuleHandleA("kernel32.dll");
     FARPROC found = kernel == nullptr ? nullptr : GetProcAddress(kernel, "wine_get_dos_file_name");
@@ -82,27 +83,13 @@ std::optional<std::string> WindowsPathOf(const std::string& linuxPath) {
     DosFileName dosFileName = nullptr;
     static_assert(sizeof(dosFileName) == sizeof(found));
     std::memcpy(&dosFileName, &found, sizeof(found));
-    // Wine takes the Linux path in the Linux encoding, UTF-8.
-    constexpr UINT kWindows1252 = 1252;
-    const int wideLength = MultiByteToWideChar(kWindows1252, 0, linuxPath.data(),
-                                               static_cast<int>(linuxPath.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(wideLength), L'\0');
-    MultiByteToWideChar(kWindows1252, 0, linuxPath.data(), static_cast<int>(linuxPath.size()), wide.data(),
-                        wideLength);
-    const int utf8Length =
-        WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideLength, nullptr, 0, nullptr, nullptr);
-    std::string utf8(static_cast<std::size_t>(utf8Length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideLength, utf8.data(), utf8Length, nullptr, nullptr);
-    WCHAR* dos = dosFileName(utf8.c_str());
+    WCHAR* dos = dosFileName(linuxPath.c_str());
     if (dos == nullptr) {
         return std::nullopt;
     }
-    const int ansiLength = WideCharToMultiByte(CP_ACP, 0, dos, -1, nullptr, 0, nullptr, nullptr);
-    std::string ansi(static_cast<std::size_t>(ansiLength > 0 ? ansiLength : 1), '\0');
-    WideCharToMultiByte(CP_ACP, 0, dos, -1, ansi.data(), ansiLength, nullptr, nullptr);
+    std::filesystem::path windowsPath(std::wstring{dos});
     HeapFree(GetProcessHeap(), 0, dos);
-    ansi.resize(ansi.size() - 1);
-    return ansi;
+    return windowsPath;
 }
 
 // The processes of this system, with the working folder of a process to create taken as a Linux
@@ -114,16 +101,16 @@ public:
         : m_system(std::move(system)) {}
 
     std::optional<std::uint32_t> CreateProcess(const zembrock::ProcessLaunch& launch) override {
-        const std::string folder = zembrock::AnsiFromPath(launch.workingFolder);
+        const std::string folder = zembrock::Utf8FromPath(launch.workingFolder);
         if (!folder.starts_with('/')) {
             return m_system->CreateProcess(launch);
         }
-        const std::optional<std::string> windowsFolder = WindowsPathOf(folder);
+        std::optional<std::filesystem::path> windowsFolder = WindowsPathOf(folder);
         if (!windowsFolder) {
             return std::nullopt;
         }
         zembrock::ProcessLaunch translated = launch;
-        translated.workingFolder = zembrock::PathFromAnsi(*windowsFolder);
+        translated.workingFolder = std::move(*windowsFolder);
         return m_system->CreateProcess(translated);
     }
     zembrock::TerminateResult Terminate(std::uint32_t processId) override {

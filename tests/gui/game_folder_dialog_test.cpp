@@ -53,5 +53,24 @@ TEST_F(GameFolderDialogTest, OkOnlyForAGameFolderAndTheCheckSaysWhatIsMissing) {
     EXPECT_EQ(m_dialog.Folder(), m_temp.Path());
 }
 
+// A folder named in letters outside the 8-bit text, typed whole or from the home folder's "~".
+TEST_F(GameFolderDialogTest, TakesAnyLettersAndTheHomeFolder) {
+    const fs::path game = m_temp / fs::path(u8"\u0418\u0433\u0440\u044b") / "demo";
+    fs::create_directories(game / kServerFilesFolder);
+    test::WriteFile(game / kServerExecutable, "MZ");
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", QByteArray::fromStdString(m_temp.Path().string()));
+
+    for (const QString& typed :
+         {QString::fromStdString(game.string()), QStringLiteral("~/\u0418\u0433\u0440\u044b/demo/")}) {
+        SCOPED_TRACE(typed.toStdString());
+        Field()->clear();
+        QTest::keyClicks(Field(), typed);
+        EXPECT_TRUE(Ok()->isEnabled()) << Check()->text().toStdString();
+        EXPECT_EQ(m_dialog.Folder(), game);
+    }
+    qputenv("HOME", home);
+}
+
 }  // namespace
 }  // namespace zembrock

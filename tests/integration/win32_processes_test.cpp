@@ -47,7 +47,8 @@ std::uint64_t LowestBit(std::uint64_t mask) {
     return mask & (~mask + 1);
 }
 
-// A game folder with a configuration file whose name has a blank.
+// A game folder with a configuration file whose name has a blank, in a folder whose name the ANSI
+// code page cannot spell: the working folder reaches the server whole.
 class Win32ProcessesTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -66,7 +67,7 @@ protected:
 
     ProcessLaunch StandinLaunch(const std::string& arguments, std::uint32_t settleWaitMs = 0) const {
         return ProcessLaunch{.commandLine = Quoted(ZEMBROCK_STANDIN_SERVER) + " " + arguments,
-                             .workingFolder = m_game.Path(),
+                             .workingFolder = m_game,
                              .settleWaitMs = settleWaitMs};
     }
 
@@ -85,7 +86,8 @@ protected:
         return window;
     }
 
-    test::TempFolder m_game;
+    test::TempFolder m_temp;
+    const fs::path m_game = m_temp / fs::path(u8"\u0418\u0433\u0440\u044b");
     SystemClock m_clock;
     std::unique_ptr<WindowSystem> m_windows = SystemWindowSystem();
     std::unique_ptr<Processes> m_processes = SystemProcesses();
@@ -147,9 +149,8 @@ TEST_F(Win32ProcessesTest, LaunchThatCannotBeCreatedIsRefused) {
     };
     const std::string standin = Quoted(ZEMBROCK_STANDIN_SERVER) + " --window-delay-ms 0" + kLifetime;
     const std::array<Case, 3> cases = {{
-        {"missing executable", Quoted((m_game / "Zembrock_dedicated.exe").string()) + kLifetime,
-         m_game.Path()},
-        {"empty command line", "", m_game.Path()},
+        {"missing executable", Quoted((m_game / "Zembrock_dedicated.exe").string()) + kLifetime, m_game},
+        {"empty command line", "", m_game},
         {"missing working folder", standin, m_game / "missing"},
     }};
     for (const Case& row : cases) {

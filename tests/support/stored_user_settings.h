@@ -1,8 +1,10 @@
 #pragma once
 
+#include <filesystem>
 #include <map>
 #include <string>
 
+#include "platform/file_names.h"
 #include "platform/user_settings.h"
 
 namespace zembrock::test {
@@ -27,6 +29,17 @@ public:
             values[Name(application, section, key)] = value;
         }
         return writable;
+    }
+
+    // Paths are kept whole, as UTF-8 under their name, as the file of Linux keeps them.
+    std::filesystem::path ReadPath(const std::string& application, const std::string& section,
+                                   const std::string& key) override {
+        return PathFromStoredText(Read(application, section, key));
+    }
+
+    bool WritePath(const std::string& application, const std::string& section, const std::string& key,
+                   const std::filesystem::path& value) override {
+        return Write(application, section, key, Utf8FromPath(value));
     }
 
     std::map<std::string, std::string> values;

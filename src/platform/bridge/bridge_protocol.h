@@ -33,7 +33,7 @@ namespace zembrock {
 //   ReadText         word control                           -> word answered, text text
 //   Probe            word window, word timeout ms           -> word answered
 //   Show             word window, word visible              -> word succeeded
-//   CreateProcess    text command line, text working folder (8-bit), word settle wait ms,
+//   CreateProcess    text command line, text working folder (UTF-8), word settle wait ms,
 //                    word show state, word creation flags   -> word created, word process id
 //   Terminate        word process id                        -> word TerminateResult
 //   ReadAffinity     word process id                        -> word present, wide process, wide system

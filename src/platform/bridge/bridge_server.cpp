@@ -158,7 +158,7 @@ BridgeWriter Answer(std::string_view requestBody, WindowSystem& windows, Process
             }
             ProcessLaunch launch;
             launch.commandLine = *commandLine;
-            launch.workingFolder = PathFromAnsi(*workingFolder);
+            launch.workingFolder = PathFromUtf8(*workingFolder);
             launch.settleWaitMs = *settleWaitMs;
             launch.showState = static_cast<std::uint16_t>(*showState);
             launch.creationFlags = *creationFlags;

@@ -184,7 +184,7 @@ public:
         return Ask(*m_client,
                    Request(BridgeOp::CreateProcess)
                        .Text(launch.commandLine)
-                       .Text(AnsiFromPath(launch.workingFolder))
+                       .Text(Utf8FromPath(launch.workingFolder))
                        .Word(launch.settleWaitMs)
                        .Word(launch.showState)
                        .Word(launch.creationFlags),

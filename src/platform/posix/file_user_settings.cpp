@@ -31,6 +31,16 @@ bool FileUserSettings::Write(const std::string& application, const std::string& 
     return WriteIniKey(section, key, value, SettingsFile(m_folder, application));
 }
 
+std::filesystem::path FileUserSettings::ReadPath(const std::string& application, const std::string& section,
+                                                 const std::string& key) {
+    return PathFromStoredText(Read(application, section, key));
+}
+
+bool FileUserSettings::WritePath(const std::string& application, const std::string& section,
+                                 const std::string& key, const std::filesystem::path& value) {
+    return Write(application, section, key, Utf8FromPath(value));
+}
+
 std::filesystem::path FileUserSettings::UserConfigFolder() {
     // NOLINTBEGIN(concurrency-mt-unsafe): read at start-up only
     const char* config = std::getenv("XDG_CONFIG_HOME");

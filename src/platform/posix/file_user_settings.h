@@ -15,6 +15,10 @@ public:
                      const std::string& key) override;
     bool Write(const std::string& application, const std::string& section, const std::string& key,
                const std::string& value) override;
+    std::filesystem::path ReadPath(const std::string& application, const std::string& section,
+                                   const std::string& key) override;
+    bool WritePath(const std::string& application, const std::string& section, const std::string& key,
+                   const std::filesystem::path& value) override;
 
     // The user's configuration folder ($XDG_CONFIG_HOME, else ~/.config).
     static std::filesystem::path UserConfigFolder();

@@ -10,4 +10,8 @@ std::filesystem::path ExecutableFolder() {
     return error ? std::filesystem::current_path() : executable.parent_path();
 }
 
+std::vector<std::string> ProgramArguments(int argc, char* argv[]) {
+    return {argv + 1, argv + argc};
+}
+
 }  // namespace zembrock

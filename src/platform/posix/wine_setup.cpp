@@ -1,8 +1,8 @@
 #include "platform/posix/wine_setup.h"
 
 #include <cstdlib>
+#include <filesystem>
 
-#include "platform/file_names.h"
 #include "platform/user_settings.h"
 
 namespace zembrock {
@@ -13,9 +13,10 @@ WineSetup ReadWineSetup(const std::function<std::optional<std::string>(const cha
         if (std::optional<std::string> value = environment(variable); value && !value->empty()) {
             return std::move(*value);
         }
-        // The settings hold the program's 8-bit text; the environment holds Linux text already.
-        const std::string stored = settings.Read(kWineSettingsApplication, kWineSettingsSection, key);
-        return stored.empty() ? fallback : PathFromAnsi(stored).native();
+        // Both name files: the settings keep them whole, as the environment does.
+        const std::filesystem::path stored =
+            settings.ReadPath(kWineSettingsApplication, kWineSettingsSection, key);
+        return stored.empty() ? fallback : stored.native();
     };
     return {.command = pick("ZEMBROCK_WINE", "Command", "wine"), .prefix = pick("WINEPREFIX", "Prefix", {})};
 }

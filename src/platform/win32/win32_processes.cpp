@@ -56,18 +56,19 @@ public:
     Win32Processes& operator=(Win32Processes&&) = delete;
 
     std::optional<std::uint32_t> CreateProcess(const ProcessLaunch& launch) override {
-        // CreateProcessA may write into the command line, so it gets a copy of its own. The
+        // CreateProcessW may write into the command line, so it gets a copy of its own. The
         // executable is the command line's first argument, a bare name looked for as Windows
         // does: in this program's folder, the current folder, the system folders, then PATH (not
-        // in the working folder given to the process).
-        std::string commandLine = launch.commandLine;
-        const std::string folder = AnsiFromPath(launch.workingFolder);
-        STARTUPINFOA startup{};
+        // in the working folder given to the process). The command line is 8-bit text; the
+        // working folder goes in whole, whatever the ANSI code page can name.
+        std::wstring commandLine = PathFromAnsi(launch.commandLine).native();
+        const std::wstring& folder = launch.workingFolder.native();
+        STARTUPINFOW startup{};
         startup.cb = sizeof(startup);
         startup.dwFlags = STARTF_USESHOWWINDOW;
         startup.wShowWindow = launch.showState;
         PROCESS_INFORMATION created{};
-        if (::CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, launch.creationFlags,
+        if (::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, launch.creationFlags,
                              nullptr, folder.empty() ? nullptr : folder.c_str(), &startup,
                              &created) == FALSE) {
             return std::nullopt;

@@ -1,7 +1,11 @@
 #include <string>
 
+#include "platform/file_names.h"
 #include "platform/program_location.h"
 #include "platform/win32/windows_api.h"
+
+// <shellapi.h> needs the types of <windows.h> before it.
+#include <shellapi.h>
 
 namespace zembrock {
 namespace {
@@ -27,6 +31,20 @@ std::filesystem::path ExecutableFolder() {
         }
     }
     return std::filesystem::current_path();
+}
+
+std::vector<std::string> ProgramArguments(int argc, char* argv[]) {
+    int count = 0;
+    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (wide == nullptr) {
+        return {argv + 1, argv + argc};
+    }
+    std::vector<std::string> arguments;
+    for (int i = 1; i < count; ++i) {
+        arguments.push_back(Utf8FromPath(std::filesystem::path(wide[i])));
+    }
+    LocalFree(wide);
+    return arguments;
 }
 
 }  // namespace zembrock

@@ -11,10 +11,10 @@
 namespace zembrock {
 namespace {
 
-// ShellExecuteA's answers below this are errors; above, the program was started.
+// ShellExecuteW's answers below this are errors; above, the program was started.
 constexpr INT_PTR kLastShellError = 32;
 
-// Why ShellExecuteA did not start the file, from its error answer.
+// Why ShellExecuteW did not start the file, from its error answer.
 std::string ReasonOf(INT_PTR error) {
     switch (error) {
         case 0:
@@ -44,27 +44,30 @@ std::string ReasonOf(INT_PTR error) {
     }
 }
 
-// Opens files through the Windows shell, like a double click in Explorer. ShellExecuteA with no
+// Opens files through the Windows shell, like a double click in Explorer. ShellExecuteW with no
 // owner window reports every failure as its answer and shows no error box, so a failure reaches
 // the administrator as the text of the result, never as a dialog that waits for a click.
 class Win32Shell final : public Shell {
 public:
     ShellResult Open(const std::filesystem::path& folder, const std::string& file,
                      const std::string& parameters) override {
-        std::string directory = AnsiFromPath(folder);
-        if (!directory.empty() && directory.back() != '\\') {
-            directory.push_back('\\');
+        // The folder goes in whole; the file and its parameters are 8-bit text.
+        std::wstring directory = folder.native();
+        if (!directory.empty() && directory.back() != L'\\') {
+            directory.push_back(L'\\');
         }
-        HINSTANCE answer =
-            ShellExecuteA(nullptr, "open", file.c_str(), parameters.empty() ? nullptr : parameters.c_str(),
-                          directory.empty() ? nullptr : directory.c_str(), SW_SHOWNORMAL);
+        const std::wstring wideFile = PathFromAnsi(file).native();
+        const std::wstring wideParameters = PathFromAnsi(parameters).native();
+        HINSTANCE answer = ShellExecuteW(nullptr, L"open", wideFile.c_str(),
+                                         wideParameters.empty() ? nullptr : wideParameters.c_str(),
+                                         directory.empty() ? nullptr : directory.c_str(), SW_SHOWNORMAL);
         // The answer is a number dressed as a handle, for compatibility with 16-bit Windows.
         // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast)
         const auto code = reinterpret_cast<INT_PTR>(answer);
         if (code > kLastShellError) {
             return {true, {}};
         }
-        const std::string where = directory.empty() ? std::string() : " in " + directory;
+        const std::string where = folder.empty() ? std::string() : " in " + AnsiFromPath(folder);
         return {false, "Could not start " + file + where + ": " + ReasonOf(code) + "."};
     }
 };

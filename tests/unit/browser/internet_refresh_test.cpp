@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "core/program_folder.h"
 #include "support/fake_clock.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_network.h"
@@ -133,12 +135,16 @@ TEST_F(InternetRefreshTest, RefusedConnectionSendsNothingAndLeavesTheButtonUsabl
 }
 
 TEST_F(InternetRefreshTest, WithoutAMasterTheRefreshSaysWhereToSetOne) {
+    const std::filesystem::path previousFolder = ProgramFolder();
+    SetProgramFolder("/games/mw3");
     refresh.SetMaster("", kMasterServerPort);
     refresh.RefreshInternetList();
+    SetProgramFolder(previousFolder);
     EXPECT_TRUE(master.connects.empty());
     ASSERT_EQ(dialogs.messages.size(), 1U);
     EXPECT_EQ(dialogs.messages[0].title, "Error retrieving list.");
-    EXPECT_NE(dialogs.messages[0].text.find("browser.ini"), std::string::npos);
+    EXPECT_NE(dialogs.messages[0].text.find("browser.ini in the game folder /games/mw3,"), std::string::npos)
+        << dialogs.messages[0].text;
     EXPECT_EQ(refresh.Caption(), "Refresh");
 }
 

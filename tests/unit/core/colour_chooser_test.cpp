@@ -54,6 +54,18 @@ public:
         return false;
     }
 
+    fs::path ReadPath(const std::string& /*application*/, const std::string& /*section*/,
+                      const std::string& /*key*/) override {
+        ADD_FAILURE() << "the colour chooser reads no path";
+        return {};
+    }
+
+    bool WritePath(const std::string& /*application*/, const std::string& /*section*/,
+                   const std::string& /*key*/, const fs::path& /*value*/) override {
+        ADD_FAILURE() << "the colour chooser writes no path";
+        return false;
+    }
+
     std::map<std::string, std::string> values;  // of the custom colour section
     std::vector<ReadRequest> reads;
 };

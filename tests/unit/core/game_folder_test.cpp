@@ -182,6 +182,16 @@ TEST_F(GatherGameFolderTest, RememberedFolderComesBackWithItsCheck) {
     EXPECT_FALSE(candidates.rememberedIsGameFolder);
 }
 
+TEST_F(GatherGameFolderTest, RememberedFolderKeepsLettersOutsideThe8BitText) {
+    const fs::path game = m_temp / fs::path(u8"\u0418\u0433\u0440\u044b") / "demo";
+    fs::create_directories(game / kServerFilesFolder);
+    test::WriteFile(game / kServerExecutable, "MZ");
+    ASSERT_TRUE(RememberGameFolder(m_settings, game));
+    const GameFolderCandidates candidates = Gather(m_temp / "bin", {});
+    EXPECT_EQ(candidates.remembered, game);
+    EXPECT_TRUE(candidates.rememberedIsGameFolder);
+}
+
 TEST(NormalFolder, RootKeepsItsSeparator) {
     const fs::path root = TempFolder().Path().root_path();
     EXPECT_EQ(NormalFolder(root), root);

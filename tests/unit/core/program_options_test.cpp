@@ -52,6 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
                     .gameFolder = "/srv/mw3",
                     .passedOn = {"-profile", "A", "-autostart"}},
         OptionsCase{.name = "Help", .arguments = {"--help"}, .help = true},
+        OptionsCase{
+            .name = "ShortHelp", .arguments = {"-autostart", "-h"}, .help = true, .passedOn = {"-autostart"}},
         OptionsCase{.name = "Version",
                     .arguments = {"-autostart", "--version"},
                     .version = true,
@@ -75,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
                     .error = "unknown option --game-directory=/a"},
         OptionsCase{.name = "OwnOptionWithValueIsUnknown", .arguments = {"--help=x"}, .error = "--help=x"},
         // One dash belongs to the command line's argument text, which ignores what it does not know.
-        OptionsCase{.name = "SingleDashPassedOn", .arguments = {"-help", "-h"}, .passedOn = {"-help", "-h"}}),
+        OptionsCase{
+            .name = "SingleDashPassedOn", .arguments = {"-help", "-hx"}, .passedOn = {"-help", "-hx"}}),
     [](const ::testing::TestParamInfo<OptionsCase>& tested) { return tested.param.name; });
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -12,7 +13,6 @@
 #include <vector>
 
 #include "platform/bridge/bridge_server.h"
-#include "platform/file_names.h"
 #include "server/server_session.h"
 #include "support/fake_processes.h"
 #include "support/fake_window_system.h"
@@ -246,7 +246,8 @@ TEST_P(BridgeOpTest, CallsThePortAndAnswersItsResults) {
 }
 
 const std::string kLaunchLine = "iw5mp_server.exe +set dedicated 2 +exec \"caf\xE9.cfg\"";
-const std::string kLaunchFolder = "C:\\Games\\MW3 Caf\xE9";
+// In UTF-8, a name that no 8-bit code page spells whole.
+const std::string kLaunchFolder = "C:\\Games\\\xD0\x98\xD0\xB3\xD1\x80\xD1\x8B";
 
 INSTANTIATE_TEST_SUITE_P(
     Ops, BridgeOpTest,
@@ -345,7 +346,8 @@ INSTANTIATE_TEST_SUITE_P(
                    ASSERT_EQ(m.processes.launches.size(), 1U);
                    const ProcessLaunch& launch = m.processes.launches[0];
                    EXPECT_EQ(launch.commandLine, kLaunchLine);
-                   EXPECT_EQ(launch.workingFolder, PathFromAnsi(kLaunchFolder));
+                   EXPECT_EQ(launch.workingFolder,
+                             std::filesystem::path(u8"C:\\Games\\\u0418\u0433\u0440\u044b"));
                    EXPECT_EQ(launch.settleWaitMs, 2500U);
                    EXPECT_EQ(launch.showState, 7U);
                    EXPECT_EQ(launch.creationFlags, 0x4000U);

@@ -83,5 +83,17 @@ INSTANTIATE_TEST_SUITE_P(
                     ForeignName{"Mixed", u8"Caf\u00E9 \u0416", "Caf\xE9 ?"}),
     [](const testing::TestParamInfo<ForeignName>& row) { return std::string(row.param.label); });
 
+// Every name goes to UTF-8 and back whole, whatever the code page: a chosen folder is stored so.
+TEST(Utf8Path, KeepsEveryLetter) {
+    for (const std::u8string name :
+         {u8"", u8"C:/Games/MW3", u8"/srv/Caf\u00E9", u8"/home/\u0418\u0433\u0440\u044b/demo",
+          u8"D:\\\u65E5\u672C\\\U0001F3AE mw3"}) {
+        const fs::path path(name);
+        const std::string utf8 = Utf8FromPath(path);
+        EXPECT_EQ(utf8, std::string(name.begin(), name.end()));
+        EXPECT_EQ(PathFromUtf8(utf8), path);
+    }
+}
+
 }  // namespace
 }  // namespace zembrock

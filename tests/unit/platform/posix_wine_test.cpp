@@ -85,8 +85,14 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"Command", ""}, {"Prefix", "/srv/game/prefix"}},
                   "wine",
                   "/srv/game/prefix"},
-        // The settings hold the program's 8-bit text; a prefix named with an accent is a UTF-8 path.
-        SetupCase{"SettingsTextIsConverted", {}, {{"Prefix", "/srv/caf\xE9"}}, "wine", "/srv/caf\xC3\xA9"}),
+        // The settings keep paths in UTF-8; an older version's 8-bit text still names its folder.
+        SetupCase{"SettingsInUtf8",
+                  {},
+                  {{"Prefix", "/srv/\xD0\x98\xD0\xB3\xD1\x80\xD1\x8B"}},
+                  "wine",
+                  "/srv/\xD0\x98\xD0\xB3\xD1\x80\xD1\x8B"},
+        SetupCase{
+            "Settings8BitTextIsConverted", {}, {{"Prefix", "/srv/caf\xE9"}}, "wine", "/srv/caf\xC3\xA9"}),
     [](const ::testing::TestParamInfo<SetupCase>& row) { return std::string(row.param.name); });
 
 // What a Windows server needs of the display, from DISPLAY, WAYLAND_DISPLAY and whether the
