@@ -64,8 +64,8 @@ TEST_F(GameFolderDialogTest, TakesAnyLettersAndTheHomeFolder) {
     for (const QString& typed :
          {QString::fromStdString(game.string()), QStringLiteral("~/\u0418\u0433\u0440\u044b/demo/")}) {
         SCOPED_TRACE(typed.toStdString());
-        Field()->clear();
-        QTest::keyClicks(Field(), typed);
+        // Pasted: QTest types ASCII keys only.
+        Field()->setText(typed);
         EXPECT_TRUE(Ok()->isEnabled()) << Check()->text().toStdString();
         EXPECT_EQ(m_dialog.Folder(), game);
     }
