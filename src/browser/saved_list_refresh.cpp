@@ -35,7 +35,7 @@ void SavedListRefresh::SetCaption(std::string_view caption) {
 }
 
 void SavedListRefresh::ShowProgress(std::uint32_t count, std::size_t queriesSent) {
-    m_views.serversLabel = ServersLabelText(count, queriesSent, List().size());
+    m_views.ShowServersProgress(m_target, count, queriesSent);
     Changed();
 }
 
