@@ -45,6 +45,8 @@ void InternetRefresh::RefreshInternetList() {
     const std::uint32_t generation = ++m_generation;
     m_views.ResetTotals();
     m_views.internet.clear();
+    // Rows come in as they answer until the refresh sorts them: no row is placed before then.
+    m_internetSort.numericSorting = false;
     // Late answers to the previous refresh would otherwise land in the new list.
     m_slots.CancelQueries(QueryTarget::InternetList);
     m_list.Reset();

@@ -64,6 +64,8 @@ void SavedListRefresh::RefreshSavedList() {
     m_slots.CancelQueries(m_target);
     const SavedServers saved = ReadSavedServers(m_file);
     List().clear();
+    // Rows come in as they answer until the refresh sorts them: no row is placed before then.
+    m_listSort.numericSorting = false;
     Changed();
     if (!saved.exists) {
         return;
