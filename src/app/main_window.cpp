@@ -80,11 +80,11 @@ MainWindow::MainWindow(const MainWindowModels& models, bool hideToTray, QWidget*
           new StartupOptionsPage(models.fields, models.profiles, models.mapLists, models.dialogs, this)),
       m_dsrEditorPage(new DsrEditorPage(
           DsrEditorPage::Models{models.gameModes, models.dialogs, [this] { GameModeFilesChanged(); }}, this)),
-      m_serverStatusPage(
-          new ServerStatusPage(ServerStatusPage::Models{models.serverList, models.browserViews.statusView,
-                                                        models.browserSorts.players, models.querySlots,
-                                                        models.dialogs, ProgramFolder()},
-                               this)),
+      m_serverStatusPage(new ServerStatusPage(
+          ServerStatusPage::Models{models.serverList, models.browserViews.statusView,
+                                   models.browserSorts.players, models.querySlots, models.dialogs,
+                                   ProgramFolder(), models.mapLists.Catalogue()},
+          this)),
       m_serverListPage(new ServerListPage(
           ServerListPage::Models{models.browserViews, models.browserSorts, models.internetRefresh,
                                  models.favouritesRefresh, models.historyRefresh, models.serverList,

@@ -157,7 +157,8 @@ void ServerStatusPage::RenderStatusView() {
 
     ShowMapPicture(m_mapPreview2, view.previewMap.empty()
                                       ? std::nullopt
-                                      : MapPreviewFile(m_models.programFolder, view.previewMap));
+                                      : ServerMapPreviewFile(m_models.programFolder, m_models.mapCatalogue,
+                                                             view.previewMap));
 }
 
 void ServerStatusPage::Render() {

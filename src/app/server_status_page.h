@@ -8,6 +8,7 @@
 #include "browser/query_slots.h"
 #include "browser/server_list.h"
 #include "browser/status_views.h"
+#include "maps/map_catalogue.h"
 #include "platform/dialogs.h"
 
 class QComboBox;
@@ -34,6 +35,7 @@ public:
         QuerySlots& querySlots;
         Dialogs& dialogs;
         std::filesystem::path programFolder;  // where mapimages/ holds the map pictures
+        const MapCatalogue& mapCatalogue;     // names the pictures of the map codes servers report
     };
 
     explicit ServerStatusPage(Models models, QWidget* parent = nullptr);

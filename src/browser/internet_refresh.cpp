@@ -29,7 +29,7 @@ void InternetRefresh::SetCaption(std::string_view caption) {
 }
 
 void InternetRefresh::ShowProgress(std::size_t queriesSent) {
-    m_views.serversLabel = ServersLabelText(m_serverTotal, queriesSent, m_views.internet.size());
+    m_views.ShowServersProgress(QueryTarget::InternetList, m_serverTotal, queriesSent);
     Changed();
 }
 
@@ -46,6 +46,8 @@ void InternetRefresh::RefreshInternetList() {
     const std::uint32_t generation = ++m_generation;
     m_views.ResetTotals();
     m_views.internet.clear();
+    // Rows come in as they answer until the refresh sorts them: no row is placed before then.
+    m_internetSort.numericSorting = false;
     // Late answers to the previous refresh would otherwise land in the new list.
     m_slots.CancelQueries(QueryTarget::InternetList);
     m_list.Reset();
@@ -130,8 +132,10 @@ void InternetRefresh::Abandon() {
 void InternetRefresh::TakeList() {
     m_awaitingList = false;
     const std::uint32_t generation = m_generation;
-    if (const std::optional<std::uint32_t> count = m_list.Count()) {
-        m_serverTotal = *count;
+    // A count the records do not bear out is no count of servers: the label counts those asked.
+    const std::vector<ServerEndpoint> servers = m_list.Servers();
+    if (m_list.Count()) {
+        m_serverTotal = static_cast<std::int64_t>(servers.size());
     }
     ShowProgress(0);
     if (m_list.Count()) {
@@ -147,7 +151,7 @@ void InternetRefresh::TakeList() {
                 ShowProgress(sent);
             }
         };
-        QueryInBatches(m_slots, m_clock, m_pump, m_list.Servers(), walk);
+        QueryInBatches(m_slots, m_clock, m_pump, servers, walk);
     }
     if (generation != m_generation) {
         return;

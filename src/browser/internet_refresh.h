@@ -52,7 +52,8 @@ public:
 
     // The caption of the refresh button.
     const std::string& Caption() const { return m_caption; }
-    // The count of the last list received.
+    // The servers of the last list received that are asked: never more than the records that
+    // arrived, whatever count the master announced.
     std::int64_t ServerTotal() const { return m_serverTotal; }
 
     // A press of the refresh button: cancels a running refresh, or connects to the master,

@@ -57,6 +57,22 @@ void OrderRows(std::vector<Row>& rows, KeyOf keyOf, bool descending) {
     rows = std::move(ordered);
 }
 
+// Moves the last row, added to rows ordered by keyOf in that direction, to its place: the rows
+// before it are in order, so the first row that must follow it is found by halving, and rows of
+// equal key stay ahead of it, as the stable sort would leave them. Returns its index.
+template <class Row, class KeyOf>
+std::size_t PlaceLastRow(std::vector<Row>& rows, KeyOf keyOf, bool descending) {
+    const auto last = rows.end() - 1;
+    const auto key = keyOf(*last);
+    const auto place =
+        std::upper_bound(rows.begin(), last, key, [&keyOf, descending](const auto& k, const Row& row) {
+            const auto other = keyOf(row);
+            return descending ? other < k : k < other;
+        });
+    std::rotate(place, last, rows.end());
+    return static_cast<std::size_t>(place - rows.begin());
+}
+
 template <class Row>
 void OrderByText(std::vector<Row>& rows, std::size_t index, bool descending) {
     if (rows.empty()) {
@@ -78,13 +94,14 @@ void NumericSortRows(std::vector<Row>& rows, ListSort& sort, std::size_t column,
         sort.column = column - 1;
         sort.descending = false;
     }
+    sort.numericSorting = true;
+    sort.numericDescending = sort.descending && !forceAscending;
     if (rows.empty()) {
         return;
     }
     const std::size_t index = sort.column;
     OrderRows(
-        rows, [index](const Row& row) { return CellNumber(CellOf(row, index)); },
-        sort.descending && !forceAscending);
+        rows, [index](const Row& row) { return CellNumber(CellOf(row, index)); }, sort.numericDescending);
 }
 
 template <class Row>
@@ -95,6 +112,8 @@ void TextSortRows(std::vector<Row>& rows, ListSort& sort, std::size_t column) {
     sort.descending = !sort.descending;
     sort.column = column - 1;
     sort.textSorting = true;
+    sort.numericSorting = false;
+    sort.numericDescending = false;
     OrderByText(rows, sort.column, sort.descending);
 }
 
@@ -133,21 +152,20 @@ std::size_t PlaceAddedRow(std::vector<BrowserRow>& rows, const ListSort& sort) {
         return 0;
     }
     const std::size_t last = rows.size() - 1;
-    if (!sort.textSorting || sort.column >= kBrowserColumnCount) {
+    if (sort.column >= kBrowserColumnCount) {
         return last;
     }
     const std::size_t index = sort.column;
-    const std::string key = FoldCase(CellOf(rows.back(), index));
-    // The rows before it are in order, so the first row that must follow it is found by halving;
-    // rows of equal text stay ahead of it, as a stable sort would leave them.
-    const auto place = std::upper_bound(
-        rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(last), key,
-        [index, descending = sort.descending](const std::string& text, const BrowserRow& row) {
-            const std::string other = FoldCase(CellOf(row, index));
-            return descending ? other < text : text < other;
-        });
-    std::rotate(place, rows.end() - 1, rows.end());
-    return static_cast<std::size_t>(place - rows.begin());
+    if (sort.textSorting) {
+        return PlaceLastRow(
+            rows, [index](const BrowserRow& row) { return FoldCase(CellOf(row, index)); }, sort.descending);
+    }
+    if (sort.numericSorting) {
+        return PlaceLastRow(
+            rows, [index](const BrowserRow& row) { return CellNumber(CellOf(row, index)); },
+            sort.numericDescending);
+    }
+    return last;
 }
 
 void KeepTextSorted(std::vector<StatusPlayer>& players, const ListSort& sort) {

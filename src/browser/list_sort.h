@@ -20,6 +20,10 @@ struct ListSort {
     std::size_t column = 0;  // 0-based
     bool descending = false;
     bool textSorting = false;
+    // The numeric sort leaves the rows in the numeric order of `column`, in the direction it
+    // applied (ascending at the end of a refresh whatever the stored one), until a text sort.
+    bool numericSorting = false;
+    bool numericDescending = false;
 
     bool operator==(const ListSort&) const = default;
 };
@@ -48,9 +52,9 @@ void NumericSort(std::vector<StatusPlayer>& players, ListSort& sort, std::size_t
 void TextSort(std::vector<BrowserRow>& rows, ListSort& sort, std::size_t column);
 void TextSort(std::vector<StatusPlayer>& players, ListSort& sort, std::size_t column);
 
-// A list's last row was just added to rows kept in order: when the list's text sort is on, the
-// row moves to its place by the stored column and direction, after the rows of equal text.
-// Returns the row's index.
+// A list's last row was just added to rows kept in order: when the list's text sort is on, or
+// its rows are in the order of a numeric sort, the row moves to its place by the comparison that
+// sort uses, after the rows that compare equal. Returns the row's index.
 std::size_t PlaceAddedRow(std::vector<BrowserRow>& rows, const ListSort& sort);
 // New players in a table whose text sort is on are ordered by the stored column and direction;
 // otherwise they keep the order they came in.

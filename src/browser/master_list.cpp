@@ -74,7 +74,7 @@ std::vector<ServerEndpoint> MasterListAssembler::Servers() const {
     for (std::size_t n = 0; n < whole; ++n) {
         const std::optional<ServerEndpoint> endpoint =
             DecodeEndpoint(records.substr(n * kEndpointRecordSize));
-        if (endpoint && seen.insert(RecordKey(*endpoint)).second) {
+        if (endpoint && CanBeGameServer(*endpoint) && seen.insert(RecordKey(*endpoint)).second) {
             servers.push_back(*endpoint);
         }
     }

@@ -21,7 +21,8 @@ inline constexpr std::uint32_t kMaxListedServers = 1'000'000;
 // Assembles the master's list, a 4-byte little-endian count followed by one 6-byte endpoint
 // record per server, from the pieces the connection delivers. The list is complete when its
 // count's records arrived; bytes beyond them are no part of it. It promises never to give a
-// record that did not arrive whole, nor the same server twice.
+// record that did not arrive whole, nor the same server twice, nor one that cannot be a game
+// server (CanBeGameServer).
 class MasterListAssembler {
 public:
     // Forgets everything for a new list.
@@ -36,7 +37,7 @@ public:
     // True when every announced record arrived (or the most that are taken).
     bool Complete() const;
     // The servers of the records that arrived whole, in list order, a repeated one only the first
-    // time; at most the announced count.
+    // time and those that cannot be game servers not at all; at most the announced count.
     std::vector<ServerEndpoint> Servers() const;
 
 private:

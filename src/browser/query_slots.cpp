@@ -55,6 +55,8 @@ void QuerySlots::SendStatusQuery(std::uint16_t slot, std::string_view host, std:
     if (!portNumber || host.empty() || !entry.endpoint->Open(std::string(host), *portNumber)) {
         return;
     }
+    entry.host = host;
+    entry.port = *portNumber;
     // The time is taken again after the send: opening may have looked up a host name.
     entry.outstanding = entry.endpoint->Send(kStatusQueryDatagram);
     m_sendTimes[slot] = m_clock.NowMs();
@@ -69,8 +71,12 @@ void QuerySlots::HandleStatusReply(std::uint16_t slot, std::string_view datagram
     const QueryTarget target = entry.target;
     entry.outstanding = false;
     entry.endpoint->Close();
-    const std::optional<ServerStatus> status = ParseStatusReply(datagram, ping);
+    std::optional<ServerStatus> status = ParseStatusReply(datagram, ping);
     if (status && m_onReply) {
+        // The endpoint hears only the server it asked, but a server may claim any address in
+        // its reply; the row, the favourites and the double-click use the one that answered.
+        status->address = entry.host;
+        status->port = entry.port;
         m_onReply(target, *status);
     }
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -24,7 +25,8 @@ inline constexpr std::uint32_t kBatchQuietMs = 1000;
 // meant for. Slot 0 exists from the start; the list refreshes create the rest. A reply is
 // handed on with the target of the query it answers, so a query sent meanwhile on another slot
 // never moves it; the reply ends the slot's exchange, and anything arriving on a slot without an
-// outstanding query is dropped.
+// outstanding query is dropped. A reply belongs to the server the slot asked: whatever address
+// and port the reply claims for itself, the status handed on names the server that was queried.
 class QuerySlots {
 public:
     using ReplyHandler = std::function<void(QueryTarget target, const ServerStatus& status)>;
@@ -50,7 +52,8 @@ public:
                          QueryTarget target);
 
     // A datagram that arrived at `slot`: when it answers the slot's outstanding query, the slot is
-    // closed and a reply of a readable size goes to the reply handler with its ping and target.
+    // closed and a reply of a readable size goes to the reply handler with its ping and target,
+    // its address and port those of the server queried.
     void HandleStatusReply(std::uint16_t slot, std::string_view datagram);
 
     // Gives up every outstanding query meant for `target`: their replies are dropped.
@@ -70,6 +73,8 @@ private:
         std::unique_ptr<UdpSlot> endpoint;
         QueryTarget target = QueryTarget::None;
         bool outstanding = false;
+        std::string host;  // the server of the outstanding query
+        std::uint16_t port = 0;
     };
 
     void CreateSlot();

@@ -35,7 +35,7 @@ void SavedListRefresh::SetCaption(std::string_view caption) {
 }
 
 void SavedListRefresh::ShowProgress(std::uint32_t count, std::size_t queriesSent) {
-    m_views.serversLabel = ServersLabelText(count, queriesSent, List().size());
+    m_views.ShowServersProgress(m_target, count, queriesSent);
     Changed();
 }
 
@@ -64,6 +64,8 @@ void SavedListRefresh::RefreshSavedList() {
     m_slots.CancelQueries(m_target);
     const SavedServers saved = ReadSavedServers(m_file);
     List().clear();
+    // Rows come in as they answer until the refresh sorts them: no row is placed before then.
+    m_listSort.numericSorting = false;
     Changed();
     if (!saved.exists) {
         return;

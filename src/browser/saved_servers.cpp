@@ -90,33 +90,13 @@ std::string EncodeSavedServers(const std::vector<ServerEndpoint>& servers) {
 
 namespace {
 
-// A favourites edit's start: the row's server and the whole records of the file as it stands;
-// nullopt when there is no server to name or no file to edit (the game client creates the file;
-// the browser only edits one it has made).
-struct FavouritesEdit {
-    ServerEndpoint server;
-    std::vector<ServerEndpoint> records;
-};
-
-std::optional<FavouritesEdit> BeginFavouritesEdit(const fs::path& file, std::string_view srvip) {
-    const std::optional<ServerEndpoint> server = EndpointOfRow(srvip);
-    if (!server) {
-        return std::nullopt;
-    }
-    const std::optional<std::string> bytes = ReadWholeFile(file);
-    if (!bytes) {
-        return std::nullopt;
-    }
-    return FavouritesEdit{*server, WholeRecords(*bytes)};
-}
-
 // Replaces the file with the records in one step, and says so: the done message, or the
-// write error with the old file left whole.
+// failure with the old file left whole.
 FavouriteEdit FinishFavouritesEdit(const fs::path& file, const std::vector<ServerEndpoint>& records,
                                    const char* title, const char* doneText, FavouriteEdit done,
-                                   Dialogs& dialogs) {
+                                   const char* failureText, Dialogs& dialogs) {
     if (!ReplaceFileAtomically(file, EncodeSavedServers(records))) {
-        dialogs.ShowMessage(kFavouriteWriteErrorTitle, kFavouriteWriteErrorText, DialogIcon::Information);
+        dialogs.ShowMessage(kFavouriteWriteErrorTitle, failureText, DialogIcon::Information);
         return FavouriteEdit::WriteFailed;
     }
     dialogs.ShowMessage(title, doneText, DialogIcon::Information);
@@ -126,32 +106,51 @@ FavouriteEdit FinishFavouritesEdit(const fs::path& file, const std::vector<Serve
 }  // namespace
 
 FavouriteEdit AddToFavourites(const fs::path& file, std::string_view srvip, Dialogs& dialogs) {
-    std::optional<FavouritesEdit> edit = BeginFavouritesEdit(file, srvip);
-    if (!edit) {
+    const std::optional<ServerEndpoint> server = EndpointOfRow(srvip);
+    if (!server) {
         return FavouriteEdit::Nothing;
     }
-    if (std::find(edit->records.begin(), edit->records.end(), edit->server) != edit->records.end()) {
+    std::vector<ServerEndpoint> records;
+    const char* failureText = kFavouriteWriteErrorText;
+    std::error_code error;
+    if (const std::optional<std::string> bytes = ReadWholeFile(file)) {
+        records = WholeRecords(*bytes);
+    } else if (fs::exists(file, error) || error) {
+        // Writing over a file that cannot be read would lose the servers it holds.
+        dialogs.ShowMessage(kFavouriteWriteErrorTitle, kFavouritesUnreadableText, DialogIcon::Information);
+        return FavouriteEdit::WriteFailed;
+    } else {
+        // The game has not made the file yet: it is made here as the game would, folder included.
+        failureText = kFavouritesNotCreatedText;
+        fs::create_directories(file.parent_path(), error);
+    }
+    if (std::find(records.begin(), records.end(), *server) != records.end()) {
         dialogs.ShowMessage(kAddFavouriteTitle, kFavouriteExistsText, DialogIcon::Information);
         return FavouriteEdit::AlreadyPresent;
     }
-    edit->records.push_back(edit->server);
-    return FinishFavouritesEdit(file, edit->records, kAddFavouriteTitle, kFavouriteAddedText,
-                                FavouriteEdit::Added, dialogs);
+    records.push_back(*server);
+    return FinishFavouritesEdit(file, records, kAddFavouriteTitle, kFavouriteAddedText, FavouriteEdit::Added,
+                                failureText, dialogs);
 }
 
 FavouriteEdit RemoveFavourite(const fs::path& file, std::string_view srvip, Dialogs& dialogs) {
-    std::optional<FavouritesEdit> edit = BeginFavouritesEdit(file, srvip);
-    if (!edit) {
+    const std::optional<ServerEndpoint> server = EndpointOfRow(srvip);
+    if (!server) {
         return FavouriteEdit::Nothing;
     }
-    const auto found = std::find(edit->records.begin(), edit->records.end(), edit->server);
-    if (found == edit->records.end()) {
+    const std::optional<std::string> bytes = ReadWholeFile(file);
+    if (!bytes) {
+        return FavouriteEdit::Nothing;
+    }
+    std::vector<ServerEndpoint> records = WholeRecords(*bytes);
+    const auto found = std::find(records.begin(), records.end(), *server);
+    if (found == records.end()) {
         dialogs.ShowMessage(kRemoveFavouriteTitle, kFavouriteMissingText, DialogIcon::Information);
         return FavouriteEdit::NotPresent;
     }
-    edit->records.erase(found);
-    return FinishFavouritesEdit(file, edit->records, kRemoveFavouriteTitle, kFavouriteRemovedText,
-                                FavouriteEdit::Removed, dialogs);
+    records.erase(found);
+    return FinishFavouritesEdit(file, records, kRemoveFavouriteTitle, kFavouriteRemovedText,
+                                FavouriteEdit::Removed, kFavouriteWriteErrorText, dialogs);
 }
 
 }  // namespace zembrock

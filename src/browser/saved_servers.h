@@ -35,6 +35,10 @@ inline constexpr const char* kFavouriteMissingText = "Server doesn't exist.";
 inline constexpr const char* kFavouriteRemovedText = "Server removed.";
 inline constexpr const char* kFavouriteWriteErrorTitle = "Error update favorite.";
 inline constexpr const char* kFavouriteWriteErrorText = "File is write protected.";
+inline constexpr const char* kFavouritesNotCreatedText =
+    "The favourites file Favorities.slist could not be created: its folder cannot be written to.";
+inline constexpr const char* kFavouritesUnreadableText =
+    "The favourites file Favorities.slist cannot be read; it is left as it is.";
 
 enum class SavedList { Favourites, History };
 
@@ -60,23 +64,24 @@ SavedServers ReadSavedServers(const std::filesystem::path& file);
 std::string EncodeSavedServers(const std::vector<ServerEndpoint>& servers);
 
 enum class FavouriteEdit {
-    Nothing,         // no usable server, or no favourites file to edit
+    Nothing,         // no usable server, or no favourites file to remove from
     Added,           // the server was appended
     AlreadyPresent,  // "Server already exist."
     Removed,         // the server was taken out: the favourites list is to be refreshed
     NotPresent,      // "Server doesn't exist."
-    WriteFailed,     // the file could not be replaced and is unchanged
+    WriteFailed,     // the file could not be read, made or replaced and is unchanged
 };
 
 // "Add To Favorites" for the server named by a row's "srvip" text (address:port:second port;
-// empty when no row is selected). Appends its record to an existing favourites file and says
-// so, or says that it is there already. Every whole record of a short or inconsistent file is
-// kept and the count written is the number of records the new file holds. A file that cannot be
-// replaced stays whole and the write error is shown, as for "Remove".
+// empty when no row is selected). Appends its record to the favourites file and says so, or says
+// that it is there already. Without a file it makes one (and the "dw" folder) holding that
+// server, or says why it cannot. Every whole record of a short or inconsistent file is kept and
+// the count written is the number of records the new file holds. A file that cannot be read or
+// replaced stays whole and the user is told, as for "Remove".
 FavouriteEdit AddToFavourites(const std::filesystem::path& file, std::string_view srvip, Dialogs& dialogs);
 
 // "Remove" for the server named by a favourites row's "srvip" text: takes its first record out
-// of the file, or says that it is not there.
+// of the file, or says that it is not there. Without a file it does nothing.
 FavouriteEdit RemoveFavourite(const std::filesystem::path& file, std::string_view srvip, Dialogs& dialogs);
 
 }  // namespace zembrock

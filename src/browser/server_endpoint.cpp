@@ -46,6 +46,12 @@ std::optional<ServerEndpoint> DecodeEndpoint(std::string_view bytes) {
     return endpoint;
 }
 
+bool CanBeGameServer(const ServerEndpoint& endpoint) {
+    constexpr std::uint8_t kFirstMulticastOctet = 224;
+    const std::uint8_t first = endpoint.octets[0];
+    return endpoint.port != 0 && first != 0 && first < kFirstMulticastOctet;
+}
+
 std::string DottedAddress(const ServerEndpoint& endpoint) {
     std::string text;
     for (const std::uint8_t octet : endpoint.octets) {

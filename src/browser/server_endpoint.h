@@ -26,6 +26,11 @@ std::string EncodeEndpoint(const ServerEndpoint& endpoint);
 // The record at the start of bytes; nullopt when fewer than 6 bytes are there.
 std::optional<ServerEndpoint> DecodeEndpoint(std::string_view bytes);
 
+// True when the endpoint can be a game server to ask: its port is not 0 and its address lies
+// outside 0.0.0.0/8 ("this network"), multicast 224.0.0.0/4 and the reserved 240.0.0.0/4 that
+// ends with the broadcast address 255.255.255.255.
+bool CanBeGameServer(const ServerEndpoint& endpoint);
+
 // "a.b.c.d", each octet in decimal.
 std::string DottedAddress(const ServerEndpoint& endpoint);
 // The endpoint of a dotted IPv4 address and a decimal port text ("1.2.3.4", "27017"); nullopt

@@ -21,8 +21,11 @@ struct ServerStatus {
     std::int32_t ping = 0;  // ms between the query and the reply
     std::int16_t clients = 0;
     std::int16_t maxClients = 0;
-    std::string address;     // dotted IPv4 the server reports for itself
-    std::uint16_t port = 0;  // the port that answers status queries
+    // The server's dotted IPv4 address and the port that answers status queries: as the reply
+    // claims them when parsed, replaced by the server queried once the reply is taken as the
+    // answer of a query slot.
+    std::string address;
+    std::uint16_t port = 0;
     std::uint16_t secondPort = 0;
     std::string mapName;           // the map code, such as mp_dome
     std::string hostName;          // with its colour codes

@@ -47,6 +47,11 @@ std::string_view YesNo(std::int16_t flag) {
     return flag == 1 ? "Yes" : "No";
 }
 
+bool PlayerCountsPlausible(const ServerStatus& status) {
+    const std::int32_t limit = std::min<std::int32_t>(status.maxClients, kMaxPlayerCount);
+    return status.clients >= 0 && status.clients <= limit && status.playerLines <= limit;
+}
+
 std::int32_t ExtraPlayerLines(const ServerStatus& status) {
     return std::max<std::int32_t>(status.playerLines - status.clients, 0);
 }
@@ -132,7 +137,9 @@ BrowserRow MakeBrowserRow(const ServerStatus& status) {
         row.serverName = AddressAndPort(status);
     }
     row.mapName = status.mapName;
-    row.players = PlayersColumnText(status);
+    if (PlayerCountsPlausible(status)) {
+        row.players = PlayersColumnText(status);
+    }
     row.gameMode = status.gameTypeName;
     if (!status.voice.empty()) {
         row.voice.assign(1, ToUpperAscii(status.voice.front()));
@@ -163,6 +170,15 @@ std::vector<BrowserRow>* BrowserViews::List(QueryTarget target) {
     return nullptr;
 }
 
+void BrowserViews::ShowServersProgress(QueryTarget target, std::int64_t serverTotal,
+                                       std::size_t queriesSent) {
+    serversLabelList = target;
+    serversLabelTotal = serverTotal;
+    serversLabelSent = queriesSent;
+    const std::vector<BrowserRow>* const list = List(target);
+    serversLabel = ServersLabelText(serverTotal, queriesSent, list != nullptr ? list->size() : 0);
+}
+
 void BrowserViews::ResetTotals() {
     clientTotal = 0;
     playerLineTotal = 0;
@@ -181,10 +197,11 @@ void SortRowsByPing(std::vector<BrowserRow>& rows) {
 void ShowStatusReply(BrowserViews& views, QueryTarget target, const ServerStatus& status) {
     if (target == QueryTarget::StatusView) {
         StatusView& view = views.statusView;
-        view.players = StatusPlayers(status.statusText);
+        const bool plausible = PlayerCountsPlausible(status);
+        view.players = plausible ? StatusPlayers(status.statusText) : std::vector<StatusPlayer>();
         view.rows = StatusViewRows(status);
         view.previewMap = IsPlainFileName(status.mapName) ? status.mapName : std::string();
-        view.clientStatus = ClientStatusText(status);
+        view.clientStatus = plausible ? ClientStatusText(status) : std::string(kClientStatusInitial);
         return;
     }
     std::vector<BrowserRow>* const list = views.List(target);
@@ -192,8 +209,13 @@ void ShowStatusReply(BrowserViews& views, QueryTarget target, const ServerStatus
         return;
     }
     list->push_back(MakeBrowserRow(status));
-    views.clientTotal += status.clients;
-    views.playerLineTotal += status.playerLines;
+    if (PlayerCountsPlausible(status)) {
+        views.clientTotal += status.clients;
+        views.playerLineTotal += status.playerLines;
+    }
+    if (target == views.serversLabelList) {
+        views.serversLabel = ServersLabelText(views.serversLabelTotal, views.serversLabelSent, list->size());
+    }
     views.playersLabel = PlayersLabelText(views.clientTotal, views.playerLineTotal);
 }
 

@@ -26,6 +26,13 @@ std::string StripColourCodes(std::string_view text, char lastDigit = '9');
 // "Yes" when the flag's number is 1, "No" otherwise.
 std::string_view YesNo(std::int16_t flag);
 
+// The most players any server holds: its maximum is one byte of the reply.
+inline constexpr std::int32_t kMaxPlayerCount = 255;
+
+// True when the reply's player counts can be true: neither the clients nor the player lines
+// exceed the server's maximum or kMaxPlayerCount. Counts that cannot be true are shown nowhere.
+bool PlayerCountsPlausible(const ServerStatus& status);
+
 // The player lines beyond the clients (the bots), never below 0.
 std::int32_t ExtraPlayerLines(const ServerStatus& status);
 
@@ -59,7 +66,7 @@ struct BrowserRow {
     std::string passwordMark;  // "X" for a passworded server
     std::string serverName;    // without colour codes; address:port when nothing is left
     std::string mapName;
-    std::string players;
+    std::string players;  // empty when the counts cannot be true
     std::string gameMode;
     std::string voice;  // the first letter of sv_voice, upper-cased
     std::string ping;
@@ -95,8 +102,16 @@ struct BrowserViews {
     std::string playersLabel{kPlayersLabelInitial};
     std::string serversLabel{kServersLabelInitial};
 
+    // What the servers label counts: the list of the latest refresh, its server total and the
+    // queries sent for it. Rows that reach that list later keep its "Online" count true.
+    QueryTarget serversLabelList = QueryTarget::None;
+    std::int64_t serversLabelTotal = 0;
+    std::size_t serversLabelSent = 0;
+
     // The list a target names; nullptr for the status view and for no target.
     std::vector<BrowserRow>* List(QueryTarget target);
+    // The progress of a refresh of the list of `target` in the servers label.
+    void ShowServersProgress(QueryTarget target, std::int64_t serverTotal, std::size_t queriesSent);
     // A list refresh starts the totals afresh (the label keeps its text until the next row).
     void ResetTotals();
 };
@@ -109,8 +124,9 @@ std::string ServersLabelText(std::int64_t serverTotal, std::size_t queriesSent, 
 void SortRowsByPing(std::vector<BrowserRow>& rows);
 
 // Shows a reply where its query pointed: the status view's rows, players, client count and
-// preview; or one more row of a list with the totals and players label. Other targets show
-// nothing.
+// preview; or one more row of a list with the totals and players label. Counts that cannot be
+// true add no players: the status view then lists none and keeps its initial client count.
+// Other targets show nothing.
 void ShowStatusReply(BrowserViews& views, QueryTarget target, const ServerStatus& status);
 
 }  // namespace zembrock

@@ -100,6 +100,15 @@ std::string GameTypeDisplayName(std::string_view gameTypeCode) {
     return std::string(gameTypeCode);
 }
 
+std::string MapNameOfCode(std::string_view code) {
+    if (!code.starts_with(kMapFilePrefix) || code.size() == kMapFilePrefix.size()) {
+        return std::string(code);
+    }
+    std::string displayKey(code.substr(kMapFilePrefix.size()));
+    displayKey.front() = ToUpperAscii(displayKey.front());
+    return MapDisplayName(displayKey);
+}
+
 MapCatalogue BuildMapCatalogue(const fs::path& programFolder) {
     MapCatalogue catalogue;
     if (const std::optional<fs::path> folder = MapFolder(programFolder)) {
@@ -111,9 +120,7 @@ MapCatalogue BuildMapCatalogue(const fs::path& programFolder) {
                 name.find(kLoadingScreenMark) != std::string::npos) {
                 continue;
             }
-            std::string displayKey(key.substr(kMapFilePrefix.size()));
-            displayKey.front() = ToUpperAscii(displayKey.front());
-            catalogue.push_back({std::string(key), MapDisplayName(displayKey)});
+            catalogue.push_back({std::string(key), MapNameOfCode(key)});
         }
     }
     catalogue.push_back({std::string(kWildcardMap), std::string(kWildcardMap)});
@@ -175,6 +182,17 @@ std::optional<fs::path> MapPreviewFile(const fs::path& programFolder, std::strin
         }
     }
     return std::nullopt;
+}
+
+std::optional<fs::path> ServerMapPreviewFile(const fs::path& programFolder, const MapCatalogue& catalogue,
+                                             std::string_view mapCode) {
+    const std::optional<std::size_t> position = PositionOfKey(catalogue, mapCode);
+    const std::string name = position ? catalogue[*position].displayName : MapNameOfCode(mapCode);
+    std::optional<fs::path> picture = MapPreviewFile(programFolder, name);
+    if (!picture && name != mapCode) {
+        picture = MapPreviewFile(programFolder, mapCode);
+    }
+    return picture;
 }
 
 }  // namespace zembrock

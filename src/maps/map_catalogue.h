@@ -34,6 +34,10 @@ std::string MapDisplayName(std::string_view code);
 std::string GameModeFileDisplayName(std::string_view fileBaseName);
 std::string GameTypeDisplayName(std::string_view gameTypeCode);
 
+// The name a map code (mp_plaza2) goes by: its first letter after "mp_" upper-cased and looked up
+// in the map name table (Arkaden; mp_dome gives Dome). A code without the prefix stays as it is.
+std::string MapNameOfCode(std::string_view code);
+
 // The maps found in the language folder below the program's folder, followed by the wildcard.
 MapCatalogue BuildMapCatalogue(const std::filesystem::path& programFolder);
 inline constexpr std::string_view kGameModeExtension = ".dsr";
@@ -53,5 +57,12 @@ std::optional<std::size_t> PositionOfKey(const std::vector<CatalogueEntry>& list
 // is no such file.
 std::optional<std::filesystem::path> MapPreviewFile(const std::filesystem::path& programFolder,
                                                     std::string_view name);
+
+// The picture of a map a game server reports by its code (mp_dome): the picture of the name the
+// catalogue shows for that code (Dome.gif), or of MapNameOfCode for a map that is not installed
+// here, or else of the code as given; nullopt when there is none of them.
+std::optional<std::filesystem::path> ServerMapPreviewFile(const std::filesystem::path& programFolder,
+                                                          const MapCatalogue& catalogue,
+                                                          std::string_view mapCode);
 
 }  // namespace zembrock

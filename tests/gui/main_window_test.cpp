@@ -871,6 +871,9 @@ TEST_F(ServerListPageTest, FavouritesFillTheirListSortByHeaderAndADoubleClickSho
     std::filesystem::create_directories(m_folder.Path() / kClientDataFolder);
     test::WriteFile(SavedServersPath(m_folder.Path(), SavedList::Favourites),
                     EncodeSavedServers({{{1, 2, 3, 4}, 27017}, {{5, 6, 7, 8}, 28960}}));
+    std::filesystem::create_directories(m_folder.Path() / "mapimages");
+    std::filesystem::copy_file(std::filesystem::path(ZEMBROCK_FIXTURES_DIR) / "game/mapimages/Dome.gif",
+                               m_folder.Path() / "mapimages/Dome.gif");
     ASSERT_EQ(Start(), StartupOutcome::Running);
     EXPECT_EQ(Find<QLabel>("lblPlayers")->text(), QStringLiteral("Players 0 (0)"));
     EXPECT_EQ(Find<QLabel>("lblServers")->text(), QStringLiteral("Servers 0 (0)"));
@@ -924,6 +927,8 @@ TEST_F(ServerListPageTest, FavouritesFillTheirListSortByHeaderAndADoubleClickSho
     auto* players = Find<QTableWidget>("lvwStatusPlayers");
     ASSERT_EQ(players->rowCount(), 4);
     EXPECT_EQ(Find<QLabel>("lvlClientStatus")->text(), QStringLiteral("3/12 [1]"));
+    // The server reports the map's code; the picture goes by the map's name.
+    EXPECT_FALSE(Find<QLabel>("mapPreview2")->pixmap().isNull());
 
     // The player table's "Ping" header orders by number.
     QTest::mouseClick(players->horizontalHeader()->viewport(), Qt::LeftButton, {},
@@ -938,9 +943,9 @@ TEST_F(ServerListPageTest, FavouritesFillTheirListSortByHeaderAndADoubleClickSho
 
 TEST_F(ServerListPageTest, InternetRowsGoToTheFavouritesAndComeOutAgain) {
     test::WriteFile(m_folder.Path() / kBrowserSettingsFileName, "[Browser]\r\nMasterServer=master.test\r\n");
-    std::filesystem::create_directories(m_folder.Path() / kClientDataFolder);
+    // The game has made no favourites yet: the first one makes the file and its folder.
+    std::filesystem::remove_all(m_folder.Path() / kClientDataFolder);
     const std::filesystem::path favourites = SavedServersPath(m_folder.Path(), SavedList::Favourites);
-    test::WriteFile(favourites, EncodeSavedServers({}));
     ASSERT_EQ(Start(), StartupOutcome::Running);
     m_dialogs->messages.clear();
     ShowList(0);

@@ -95,6 +95,12 @@ std::vector<std::string> Endpoints(const std::vector<ManifestEntry>& manifest) {
     return endpoints;
 }
 
+// The clients and maximum of a "#Players" cell ("  3/18 [1] (2)").
+std::pair<long, long> ClientsOfMaximum(const std::string& players) {
+    const std::size_t slash = players.find('/');
+    return {std::stol(players.substr(0, slash)), std::stol(players.substr(slash + 1))};
+}
+
 bool SortedByPing(const std::vector<BrowserRow>& rows) {
     return std::is_sorted(rows.begin(), rows.end(), [](const BrowserRow& a, const BrowserRow& b) {
         return std::stol(a.ping) < std::stol(b.ping);
@@ -268,20 +274,28 @@ protected:
 
     // Checks shared by every internet refresh that took a list: each row a server asked once
     // that answers, with its own ping, sorted by ping, and the labels and caption at rest.
-    void ExpectListed(const std::vector<std::string>& asked, std::int64_t announced) {
+    void ExpectListed(const std::vector<std::string>& asked, std::int64_t total) {
         EXPECT_EQ(udp.Queried(), asked);  // in the order of the list, each once
         EXPECT_EQ(RowEndpoints(views.internet), AnsweringAmong(manifest, asked));
         EXPECT_TRUE(SortedByPing(views.internet));
+        long clients = 0;
         for (const BrowserRow& row : views.internet) {
             const auto entry = std::find_if(manifest.begin(), manifest.end(), [&](const ManifestEntry& e) {
                 return e.endpoint == RowEndpoint(row);
             });
             ASSERT_NE(entry, manifest.end()) << row.srvip;
             EXPECT_GE(std::stol(row.ping), std::stol(entry->fields.at("delay")) - kPingSlackMs) << row.srvip;
+            // Random bytes give counts that cannot be true: the row shows none of them.
+            if (!row.players.empty()) {
+                const auto [rowClients, maximum] = ClientsOfMaximum(row.players);
+                EXPECT_LE(rowClients, maximum) << row.srvip;
+                clients += rowClients;
+            }
         }
+        EXPECT_EQ(views.clientTotal, clients);
         EXPECT_EQ(refresh.Caption(), "Refresh");
-        EXPECT_EQ(refresh.ServerTotal(), announced);
-        EXPECT_EQ(views.serversLabel, "Servers " + std::to_string(announced) + "(" +
+        EXPECT_EQ(refresh.ServerTotal(), total);
+        EXPECT_EQ(views.serversLabel, "Servers " + std::to_string(total) + "(" +
                                           std::to_string(asked.size()) +
                                           ") Online: " + std::to_string(views.internet.size()));
         EXPECT_TRUE(dialogs.messages.empty());
@@ -296,8 +310,15 @@ protected:
     FakeDialogs dialogs;
     BrowserViews views;
     BrowserSorts sorts;
+    // As the Server List page has it, each row takes its place in its list's order.
     QuerySlots querySlots{udp, clock, [this](QueryTarget target, const ServerStatus& status) {
                               ShowStatusReply(views, target, status);
+                              if (std::vector<BrowserRow>* const list = views.List(target)) {
+                                  PlaceAddedRow(*list, target == QueryTarget::InternetList ? sorts.internet
+                                                       : target == QueryTarget::FavouritesList
+                                                           ? sorts.favourites
+                                                           : sorts.history);
+                              }
                           }};
     // The master's bytes and close arrive as Qt's socket signals; the list is taken inside them.
     QtTcpClient master{[this](std::string_view bytes) {
@@ -430,7 +451,7 @@ TEST_F(InternetRefreshCancelTest, PressDuringTheQueriesStopsThemAndTheNextRefres
 struct MasterFaultCase {
     const char* name;
     std::vector<std::string> options;
-    std::uint32_t announced;
+    std::uint32_t total;       // of servers asked, whatever the master announced
     std::size_t wholeRecords;  // the first servers of the swarm
     std::size_t bytes;         // that the master sends
     bool closeAfter;           // the list stays short of its count until the master goes
@@ -471,17 +492,70 @@ TEST_P(MasterFaultTest, EveryWholeRecordIsQueriedOnce) {
     const std::vector<std::string> all = Endpoints(manifest);
     ExpectListed(
         std::vector<std::string>(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(row.wholeRecords)),
-        row.announced);
+        row.total);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, MasterFaultTest,
     testing::Values(
         MasterFaultCase{"InPieces", {"--master-pieces", "9", "--master-pause", "80"}, 40, 40, 244, false},
-        MasterFaultCase{"CountAboveRecords", {"--master-count", "+3"}, 43, 40, 244, true},
+        MasterFaultCase{"CountAboveRecords", {"--master-count", "+3"}, 40, 40, 244, true},
         MasterFaultCase{"CountBelowRecords", {"--master-count", "-15"}, 25, 25, 244, false},
-        MasterFaultCase{"LastRecordCut", {"--master-cut-last", "2"}, 40, 39, 242, true}),
+        MasterFaultCase{"LastRecordCut", {"--master-cut-last", "2"}, 39, 39, 242, true}),
     [](const testing::TestParamInfo<MasterFaultCase>& row) { return std::string(row.param.name); });
+
+// A master list of garbage: a count of billions over a few records, most of which no game
+// server can have. Only the servers that can be are asked, and the label counts those.
+TEST_F(MasterFaultTest, GarbageListAsksOnlyWhatCanBeServers) {
+    const std::unique_ptr<StandinBrowser> swarm =
+        Start(kFaultServers, {"--no-master", "--silent", "20", "--hostile", "10", "--seed", "5"});
+    ASSERT_EQ(manifest.size(), kFaultServers) << swarm->Ready();
+    const std::vector<std::string> garbage = {"0.0.0.0:27017",   "0.12.34.56:27017", "224.0.0.1:27017",
+                                              "239.1.2.3:28960", "240.0.0.9:27017",  "255.255.255.255:27017"};
+    std::vector<std::string> asked;
+    std::string listFile;
+    for (std::size_t i = 0; i < garbage.size(); ++i) {
+        asked.push_back(manifest.at(i).endpoint);
+        const std::string& server = asked.back();
+        listFile += server + "\n" + garbage[i] + "\n" + server.substr(0, server.find(':')) + ":0\n";
+    }
+    test::WriteFile(m_folder / "garbage.txt", listFile);
+    const std::unique_ptr<StandinBrowser> masterProgram = Start(
+        kFaultServers,
+        {"--no-swarm", "--master-list", (m_folder / "garbage.txt").string(), "--master-count", "3993941890"});
+    ASSERT_EQ(masterProgram->Field("listed"), std::to_string(3 * garbage.size())) << masterProgram->Ready();
+
+    PressRefresh();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return masterBytes >= 4 + 6 * 3 * garbage.size(); }, kFinishMs));
+    masterProgram->Stop();
+    ASSERT_TRUE(AwaitListTaken());
+    ExpectListed(asked, static_cast<std::int64_t>(asked.size()));
+}
+
+class LateReplyTest : public BrowserRefreshTest {
+protected:
+    LateReplyTest() : BrowserRefreshTest(6) {}
+};
+
+// Servers that answer after the refresh sorted its list: their rows take their places by ping and
+// the "Online" count follows them.
+TEST_F(LateReplyTest, RowsAfterTheSortKeepTheListSortedAndCounted) {
+    constexpr std::size_t kServers = 80;
+    const std::unique_ptr<StandinBrowser> standin = Start(
+        kServers, {"--silent", "0", "--hostile", "0", "--delay", "900", "--jitter", "900", "--seed", "17"});
+    ASSERT_EQ(manifest.size(), kServers) << standin->Ready();
+    std::size_t rowsAtTheSort = 0;
+    refresh.changed = [&] {
+        if (refresh.Caption() == kRefreshCaption && sorts.internet.numericSorting) {
+            rowsAtTheSort = views.internet.size();
+        }
+    };
+    ASSERT_TRUE(RefreshInternet());
+    refresh.changed = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return views.internet.size() == kServers; }, kFinishMs));
+    EXPECT_LT(rowsAtTheSort, kServers);  // some came late
+    ExpectListed(Endpoints(manifest), kServers);
+}
 
 struct NoListCase {
     const char* name;

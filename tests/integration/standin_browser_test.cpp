@@ -274,10 +274,10 @@ TEST(StandinSwarmTest, HostileRepliesHaveTheirFaults) {
     TempFolder folder;
     const std::string base = "127." + std::to_string(100 + getpid() % 150) + ".252.";
     const StandinBrowser browser(ZEMBROCK_STANDIN_BROWSER,
-                                 {"--no-master", "--servers", "16", "--ports-per-address", "4",
+                                 {"--no-master", "--servers", "20", "--ports-per-address", "4",
                                   "--base-address", base + "1", "--base-port", "0", "--hostile", "100",
                                   "--silent", "0", "--manifest", (folder / "manifest.txt").string()});
-    ASSERT_EQ(browser.Field("hostile"), "16") << browser.Ready();
+    ASSERT_EQ(browser.Field("hostile"), "20") << browser.Ready();
 
     // The lines of the status text (string 3), or nothing when the reply has no such string.
     const auto statusLines = [](const std::string& reply) {
@@ -301,6 +301,13 @@ TEST(StandinSwarmTest, HostileRepliesHaveTheirFaults) {
         }
         return false;
     };
+    // The address and port a reply claims for itself, as "a.b.c.d:port".
+    const auto claimedEndpoint = [](const std::string& reply) {
+        const auto byte = [&reply](std::size_t at) { return static_cast<std::uint8_t>(reply.at(at)); };
+        return std::to_string(byte(40)) + "." + std::to_string(byte(39)) + "." + std::to_string(byte(38)) +
+               "." + std::to_string(byte(37)) + ":" + std::to_string(byte(43) | (byte(44) << 8U));
+    };
+    std::string queried;
     const std::map<std::string, std::function<bool(const std::string&)>> faults = {
         {"hostile-short", [](const std::string& reply) { return reply.size() < 151; }},
         {"hostile-missing-strings",
@@ -334,6 +341,16 @@ TEST(StandinSwarmTest, HostileRepliesHaveTheirFaults) {
          }},
         {"hostile-largest", [](const std::string& reply) { return reply.size() == 65507; }},
         {"hostile-bad-numbers", badNumbers},
+        {"hostile-claims-other",
+         [&](const std::string& reply) {
+             return reply.size() >= 151 && claimedEndpoint(reply) == "198.51.100.7:27017" &&
+                    statusLines(reply).size() >= 2;
+         }},
+        {"hostile-random-bytes",
+         [&](const std::string& reply) {
+             return reply.size() >= 151 && claimedEndpoint(reply) != queried &&
+                    claimedEndpoint(reply) != "198.51.100.7:27017";
+         }},
     };
 
     std::map<std::string, int> seen;
@@ -341,6 +358,7 @@ TEST(StandinSwarmTest, HostileRepliesHaveTheirFaults) {
     for (const ManifestEntry& entry : ReadManifest(folder / "manifest.txt")) {
         SCOPED_TRACE(entry.endpoint + " " + entry.behaviour);
         ASSERT_TRUE(faults.contains(entry.behaviour));
+        queried = entry.endpoint;
         ++seen[entry.behaviour];
         // One at a time: two of the largest datagrams at once may not fit the receive buffer.
         const std::size_t colon = entry.endpoint.find(':');

@@ -112,7 +112,8 @@ Swarm of game servers:
   --hostile PERCENT        share of servers whose replies are malformed (5): too short,
                            strings missing, empty status, short player lines, more player
                            lines than clients, bytes 0x80-0xFF, the largest datagram,
-                           info values that are no numbers
+                           info values that are no numbers, another server's address
+                           (198.51.100.7:27017), random bytes
   --seed S                 seed of the servers' content (1); the same seed, the same swarm
   --manifest FILE          write one line per server: address:port, behaviour, delay,
                            clients, maximum, private, map, type, flags, name=host name

@@ -217,6 +217,8 @@ std::string_view BehaviourName(Behaviour behaviour, Hostility hostility) {
         "hostile-high-bytes",
         "hostile-largest",
         "hostile-bad-numbers",
+        "hostile-claims-other",
+        "hostile-random-bytes",
     };
     return kNames.at(static_cast<std::size_t>(hostility));
 }
@@ -382,6 +384,18 @@ std::string StatusReply(SwarmServer server, std::size_t hostileIndex) {
         statusText.clear();
     }
 
+    if (hostile && fault == Hostility::ClaimsOther) {
+        server.endpoint = kClaimedEndpoint;
+        server.secondPort = static_cast<std::uint16_t>(kClaimedEndpoint.port - 1);
+    }
+    if (hostile && fault == Hostility::RandomBytes) {
+        constexpr std::uint32_t kMoreBytes = 1200;
+        std::string bytes(kReplyMinSize + random.Below(kMoreBytes), '\0');
+        for (char& byte : bytes) {
+            byte = static_cast<char>(random.Below(256));
+        }
+        return bytes;
+    }
     const std::string header = Header(server, noiseSeed);
     std::vector<std::string> strings = {server.mapName, server.hostName, server.gameType, statusText};
     if (hostile && fault == Hostility::MissingStrings) {

@@ -30,6 +30,10 @@ struct Endpoint {
     auto operator<=>(const Endpoint&) const = default;
 };
 
+// The server every reply that claims another server's address names: one public address (of the
+// documentation range), the same for all of them.
+inline constexpr Endpoint kClaimedEndpoint{{198, 51, 100, 7}, 27017};
+
 std::string DottedAddress(const Endpoint& endpoint);
 // "a.b.c.d:port".
 std::string EndpointText(const Endpoint& endpoint);
@@ -51,8 +55,10 @@ enum class Hostility : std::uint8_t {
     HighBytes,         // bytes 0x80 to 0xFF in the names and values
     Largest,           // the largest datagram a server can send
     BadNumbers,        // info values that are no numbers or out of range, a key without a value
+    ClaimsOther,       // a well-formed reply that claims kClaimedEndpoint as its own address
+    RandomBytes,       // random bytes of a readable length, counts and strings whatever they are
 };
-inline constexpr std::size_t kHostilityCount = 8;
+inline constexpr std::size_t kHostilityCount = 10;
 
 std::string_view BehaviourName(Behaviour behaviour, Hostility hostility);
 

@@ -206,7 +206,7 @@ TEST_F(InternetRefreshTest, EndOrdersByAscendingPingWhateverTheListStored) {
     swarm.Answers(ServerName(2), 50);
     refresh.HandleMasterReply(ListOf(3, 3));
     EXPECT_EQ(RowNames(), (std::vector<std::string>{ServerName(1), ServerName(2), ServerName(0)}));
-    EXPECT_EQ(internetSort, (ListSort{kPingColumn - 1, false, false}));
+    EXPECT_EQ(internetSort, (ListSort{kPingColumn - 1, false, false, true, false}));
 }
 
 TEST_F(InternetRefreshTest, FourHundredAndOneServersTakeTwoBatches) {
@@ -326,13 +326,23 @@ INSTANTIATE_TEST_SUITE_P(
                               {ListOf(5, 2) + Record(2).substr(0, 3)},
                               true,
                               {ServerName(0), ServerName(1)},
-                              5},
+                              2},
                     ShapeCase{"CountBelowRecords", {ListOf(2, 4)}, false, {ServerName(0), ServerName(1)}, 2},
                     ShapeCase{"RepeatedRecord",
                               {CountBytes(3) + Record(7) + Record(8) + Record(7)},
                               false,
                               {ServerName(7), ServerName(8)},
-                              3},
+                              2},
+                    // A count far beyond the records and records no game server can have: the
+                    // total counts the servers asked.
+                    ShapeCase{
+                        "GarbageListCountsTheServersAsked",
+                        {CountBytes(3993941890U) + std::string("\x05\0\0\0\x89\x69", 6) + Record(3) +
+                         std::string("\x01\x01\x01\xE0\x89\x69", 6) + Record(4).substr(0, 4) +
+                         std::string("\0\0", 2) + std::string("\xFF\xFF\xFF\xFF\x89\x69", 6) + Record(5)},
+                        true,
+                        {ServerName(3), ServerName(5)},
+                        2},
                     // A second list after the first is complete is no new list.
                     ShapeCase{"SecondListIgnored", {ListOf(1, 1), ListOf(2, 2)}, true, {ServerName(0)}, 1},
                     ShapeCase{"ShorterThanTheCount", {std::string("\x01\x00", 2)}, true, {}, 0},

@@ -59,14 +59,14 @@ struct ClickStep {
 // left, so the stored column and direction carry over between the numeric and the text sort.
 TEST(ListSortTest, HeaderClicksShareTheStoredColumnAndDirection) {
     const std::vector<ClickStep> steps = {
-        {7, {"Bravo", "delta", "alpha", "charlie"}, {6, false, false}},
-        {7, {"charlie", "alpha", "Bravo", "delta"}, {6, true, false}},
+        {7, {"Bravo", "delta", "alpha", "charlie"}, {6, false, false, true, false}},
+        {7, {"charlie", "alpha", "Bravo", "delta"}, {6, true, false, true, true}},
         {3, {"Bravo", "charlie", "alpha", "delta"}, {2, false, true}},
         {3, {"alpha", "delta", "charlie", "Bravo"}, {2, true, true}},
         {2, {"alpha", "Bravo", "charlie", "delta"}, {1, false, true}},
-        {7, {"Bravo", "delta", "alpha", "charlie"}, {6, false, false}},
-        {0, {"Bravo", "delta", "alpha", "charlie"}, {6, false, false}},
-        {9, {"Bravo", "delta", "alpha", "charlie"}, {6, false, false}},
+        {7, {"Bravo", "delta", "alpha", "charlie"}, {6, false, false, true, false}},
+        {0, {"Bravo", "delta", "alpha", "charlie"}, {6, false, false, true, false}},
+        {9, {"Bravo", "delta", "alpha", "charlie"}, {6, false, false, true, false}},
     };
     std::vector<BrowserRow> rows = FourServers();
     ListSort sort;
@@ -83,10 +83,10 @@ TEST(ListSortTest, HeaderClicksShareTheStoredColumnAndDirection) {
 // direction still follows the rule of the numeric sort.
 TEST(ListSortTest, ForcedAscendingOrdersUpWhateverWasStored) {
     const std::vector<std::pair<ListSort, ListSort>> cases = {
-        {{0, false, false}, {6, false, false}},
-        {{6, false, false}, {6, true, false}},
-        {{6, true, false}, {6, false, false}},
-        {{1, true, true}, {6, false, false}},
+        {{0, false, false}, {6, false, false, true, false}},
+        {{6, false, false}, {6, true, false, true, false}},
+        {{6, true, false}, {6, false, false, true, false}},
+        {{1, true, true}, {6, false, false, true, false}},
     };
     for (const auto& [before, after] : cases) {
         std::vector<BrowserRow> rows = FourServers();
@@ -136,13 +136,13 @@ TEST(ListSortTest, PlayerTableSortsScoreAndPingByNumberAndNamesByText) {
     EXPECT_EQ(Names(players), (Texts{"Alice", "bob", "zed", "\xC9mile"}));
     ClickPlayerTableHeader(players, sort, kScoreColumn);
     EXPECT_EQ(Names(players), (Texts{"Alice", "\xC9mile", "zed", "bob"}));
-    EXPECT_EQ(sort, (ListSort{1, false, false}));
+    EXPECT_EQ(sort, (ListSort{1, false, false, true, false}));
     ClickPlayerTableHeader(players, sort, kPlayerPingColumn);
     EXPECT_EQ(Names(players), (Texts{"\xC9mile", "zed", "bob", "Alice"}));
     ClickPlayerTableHeader(players, sort, kPlayerPingColumn);
     EXPECT_EQ(Names(players), (Texts{"Alice", "zed", "bob", "\xC9mile"}));
     ClickPlayerTableHeader(players, sort, 4);
-    EXPECT_EQ(sort, (ListSort{2, true, false}));
+    EXPECT_EQ(sort, (ListSort{2, true, false, true, true}));
 }
 
 TEST(ListSortTest, RowsAddedToATextSortedListTakeTheirPlace) {
@@ -161,12 +161,38 @@ TEST(ListSortTest, RowsAddedToATextSortedListTakeTheirPlace) {
     rows.push_back(Row("foxtrot", "mp_bog", "5"));
     EXPECT_EQ(PlaceAddedRow(rows, sort), 1U);
     EXPECT_EQ(rows.at(1).serverName, "foxtrot");
+}
 
-    // With the numeric sort last, rows stay where they were added.
-    ClickBrowserListHeader(rows, sort, kPingColumn);
-    rows.push_back(Row("able", "mp_dome", "0"));
-    EXPECT_EQ(PlaceAddedRow(rows, sort), rows.size() - 1);
-    EXPECT_EQ(rows.back().serverName, "able");
+// After the numeric sort rows that come late are placed by their number in the direction the
+// sort applied, after the rows of equal number; a cell that is no number counts as 0.
+TEST(ListSortTest, RowsAddedAfterANumericSortTakeTheirPlace) {
+    struct Case {
+        const char* name;
+        std::size_t clicks;  // on "Ping", from a fresh list
+        bool forceAscending;
+        Texts order;
+    };
+    const std::vector<Case> cases = {
+        {"AscendingAtTheEndOfARefresh", 2, true, {"zero", "x", "five", "late5", "late7", "twenty", "late99"}},
+        {"Ascending", 1, false, {"zero", "x", "five", "late5", "late7", "twenty", "late99"}},
+        {"Descending", 2, false, {"late99", "twenty", "late7", "five", "late5", "zero", "x"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<BrowserRow> rows = {Row("twenty", "mp_dome", "20"), Row("five", "mp_dome", "5"),
+                                        Row("zero", "mp_dome", "0"), Row("x", "mp_dome", "x")};
+        ListSort sort;
+        for (std::size_t click = 1; click < c.clicks; ++click) {
+            NumericSort(rows, sort, kPingColumn, false);
+        }
+        NumericSort(rows, sort, kPingColumn, c.forceAscending);
+        for (const auto& [name, ping] : {std::pair{"late7", "7"}, {"late99", "99"}, {"late5", "5"}}) {
+            rows.push_back(Row(name, "mp_dome", ping));
+            const std::size_t at = PlaceAddedRow(rows, sort);
+            EXPECT_EQ(rows.at(at).serverName, name);
+        }
+        EXPECT_EQ(Names(rows), c.order);
+    }
 }
 
 TEST(ListSortTest, TenThousandRowsSortBothWays) {

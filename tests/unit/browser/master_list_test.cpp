@@ -102,6 +102,16 @@ INSTANTIATE_TEST_SUITE_P(
                  true,
                  2,
                  {"1.2.3.4:27017", "1.2.3.4:27018"}},
+        // Records no game server can have are skipped: port 0, 0.0.0.0/8, multicast, reserved,
+        // broadcast.
+        ListCase{
+            "RecordsThatCannotBeServers",
+            {CountBytes(7) + std::string("\x04\x03\x02\x01\0\0", 6) + std::string("\x01\0\0\0\x89\x69", 6) +
+             std::string("\x01\x02\x03\xE0\x89\x69", 6) + kSecond + std::string("\x01\0\0\xF0\x89\x69", 6) +
+             std::string("\xFF\xFF\xFF\xFF\x89\x69", 6) + kThird},
+            true,
+            7,
+            {"127.0.0.10:27016", "5.6.7.8:28960"}},
         ListCase{"EmptyList", {CountBytes(0), kFirst}, true, 0, {}},
         ListCase{"ShorterThanTheCount", {std::string("\x02\x00", 2)}, false, std::nullopt, {}},
         ListCase{"Nothing", {}, false, std::nullopt, {}},

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "browser/status_views.h"
 #include "support/fake_clock.h"
 #include "support/fake_network.h"
 #include "support/status_reply_builder.h"
@@ -52,6 +53,21 @@ TEST_F(QuerySlotsTest, QueryLeavesTheSlotForItsServerAndTheReplyCarriesPingAndTa
     EXPECT_EQ(replies[0].second.gameTypeName, "Team Deathmatch");
     EXPECT_FALSE(factory.records[0]->open);
     EXPECT_EQ(slots.OutstandingTarget(0), QueryTarget::None);
+}
+
+// The reply claims 1.2.3.4:27017 whoever sends it; it is the answer of the server asked.
+TEST_F(QuerySlotsTest, ReplyNamesTheServerQueriedNotTheOneItClaims) {
+    slots.EnsureQuerySlots();
+    slots.SendStatusQuery(3, "10.0.0.9", "28960", QueryTarget::InternetList);
+    slots.SendStatusQuery(4, "1.2.3.4", "27017", QueryTarget::InternetList);
+    factory.Deliver(3, Reply("impostor"));
+    factory.Deliver(4, Reply("genuine"));
+    ASSERT_EQ(replies.size(), 2U);
+    EXPECT_EQ(replies[0].second.address, "10.0.0.9");
+    EXPECT_EQ(replies[0].second.port, 28960);
+    EXPECT_EQ(replies[1].second.address, "1.2.3.4");
+    EXPECT_EQ(replies[1].second.port, 27017);
+    EXPECT_EQ(MakeBrowserRow(replies[0].second).srvip, "10.0.0.9:28960:27016");
 }
 
 TEST_F(QuerySlotsTest, EachReplyGoesWhereItsOwnQueryPointed) {

@@ -141,7 +141,7 @@ TEST_P(SavedListAnswersTest, AnsweringServersBecomeRowsOfTheirOwnListSortedByPin
     EXPECT_EQ(views.playersLabel, "Players 4(0)");
     EXPECT_EQ(Refresh(c.which).Caption(), "Refresh");
     EXPECT_EQ((c.which == SavedList::Favourites ? favouritesSort : historySort),
-              (ListSort{kPingColumn - 1, false, false}));
+              (ListSort{kPingColumn - 1, false, false, true, false}));
     EXPECT_TRUE(dialogs.messages.empty());
 }
 

@@ -188,7 +188,7 @@ TEST_F(FavouritesTest, RemoveTakesOutTheFirstMatchAndRewritesTheCount) {
     }
 }
 
-TEST_F(FavouritesTest, NoServerOrNoFileChangesNothingAndSaysNothing) {
+TEST_F(FavouritesTest, NoServerChangesNothingAndRemoveWithoutAFileSaysNothing) {
     for (const char* srvip : {"", "not an address", "1.2.3.4", "host.example:27017:0", "1.2.3.4:port:0"}) {
         SCOPED_TRACE(srvip);
         SetFile(CountBytes(1) + kRecordA);
@@ -196,15 +196,46 @@ TEST_F(FavouritesTest, NoServerOrNoFileChangesNothingAndSaysNothing) {
         EXPECT_EQ(RemoveFavourite(m_file, srvip, m_dialogs), FavouriteEdit::Nothing);
         EXPECT_EQ(File(), CountBytes(1) + kRecordA);
     }
-    // The game creates the file; the browser never starts one, nor the folder.
     fs::remove(m_file);
-    const fs::path elsewhere = SavedServersPath(m_folder / "no-client", SavedList::Favourites);
-    for (const fs::path& file : {m_file, elsewhere}) {
-        EXPECT_EQ(AddToFavourites(file, "1.2.3.4:27017:0", m_dialogs), FavouriteEdit::Nothing);
-        EXPECT_EQ(RemoveFavourite(file, "1.2.3.4:27017:0", m_dialogs), FavouriteEdit::Nothing);
-        EXPECT_FALSE(fs::exists(file));
-    }
+    EXPECT_EQ(RemoveFavourite(m_file, "1.2.3.4:27017:0", m_dialogs), FavouriteEdit::Nothing);
+    EXPECT_FALSE(fs::exists(m_file));
     EXPECT_TRUE(m_dialogs.messages.empty());
+}
+
+// The first favourite makes the file, and the client's folder when it is missing; where neither
+// can be made the user is told why.
+TEST_F(FavouritesTest, AddWithoutAFileMakesItOrSaysWhyNot) {
+    struct Case {
+        const char* name;
+        const char* folder;  // the program folder below the test's
+        bool blockFolder;    // a file stands where the "dw" folder belongs
+        FavouriteEdit result;
+        std::string message;
+    };
+    const std::string added = std::string(kAddFavouriteTitle) + " | " + kFavouriteAddedText;
+    const std::string notCreated = std::string(kFavouriteWriteErrorTitle) + " | " + kFavouritesNotCreatedText;
+    const std::vector<Case> cases = {
+        {"folder there", "", false, FavouriteEdit::Added, added},
+        {"folder missing", "fresh", false, FavouriteEdit::Added, added},
+        {"folder cannot be made", "blocked", true, FavouriteEdit::WriteFailed, notCreated},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path programFolder = m_folder / c.folder;
+        if (c.blockFolder) {
+            fs::create_directories(programFolder);
+            test::WriteFile(programFolder / "dw", "not a folder");
+        }
+        const fs::path file = SavedServersPath(programFolder, SavedList::Favourites);
+        m_dialogs.messages.clear();
+        EXPECT_EQ(AddToFavourites(file, "1.2.3.4:27017:27016", m_dialogs), c.result);
+        EXPECT_EQ(MessageTexts(), std::vector<std::string>{c.message});
+        if (c.result == FavouriteEdit::Added) {
+            EXPECT_EQ(test::ReadFile(file), CountBytes(1) + kRecordA);
+        } else {
+            EXPECT_EQ(test::ReadFile(programFolder / "dw"), "not a folder");
+        }
+    }
 }
 
 TEST_F(FavouritesTest, AFileThatCannotBeReplacedStaysWhole) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -67,6 +68,25 @@ TEST(ServerEndpointTest, TextsThatNameNoEndpointGiveNoKey) {
         SCOPED_TRACE(std::string(address) + " / " + port);
         EXPECT_FALSE(ParseEndpoint(address, port));
         EXPECT_FALSE(EndpointKey(address, port));
+    }
+}
+
+// Loopback and private networks hold servers too (a LAN, the stand-ins); the edges of the ranges
+// that hold none are exact.
+TEST(ServerEndpointTest, OnlyAddressesAndPortsOfGameServersAreAsked) {
+    const std::vector<std::tuple<const char*, const char*, bool>> cases = {
+        {"1.2.3.4", "27017", true},    {"1.2.3.4", "0", false},
+        {"1.0.0.0", "27017", true},    {"0.255.255.255", "27017", false},
+        {"0.0.0.0", "27017", false},   {"127.0.0.1", "27017", true},
+        {"10.0.0.1", "28960", true},   {"223.255.255.255", "1", true},
+        {"224.0.0.0", "27017", false}, {"239.255.255.250", "1900", false},
+        {"240.0.0.1", "27017", false}, {"255.255.255.255", "27017", false},
+    };
+    for (const auto& [address, port, server] : cases) {
+        SCOPED_TRACE(std::string(address) + ":" + port);
+        const std::optional<ServerEndpoint> endpoint = ParseEndpoint(address, port);
+        ASSERT_TRUE(endpoint);
+        EXPECT_EQ(CanBeGameServer(*endpoint), server);
     }
 }
 

@@ -183,6 +183,68 @@ TEST(ShowStatusReplyTest, ListRowsAddUpTheTotals) {
     EXPECT_EQ(views.favourites.size(), 1U);
 }
 
+struct PlausibleCase {
+    const char* name;
+    ServerStatus status;
+    bool plausible;
+};
+
+class PlayerCountsPlausibleTest : public testing::TestWithParam<PlausibleCase> {};
+
+// Counts that cannot be true show the row without them, add nothing to the totals, and give the
+// status view no players.
+TEST_P(PlayerCountsPlausibleTest, OnlyCountsThatCanBeTrueAreShown) {
+    const PlausibleCase& row = GetParam();
+    ServerStatus status = row.status;
+    status.address = "9.8.7.6";
+    status.port = 28960;
+    status.statusText = "\\mod\\1\n1 2 \"a\"\n";
+    BrowserViews views;
+    ShowStatusReply(views, QueryTarget::InternetList, status);
+    ShowStatusReply(views, QueryTarget::StatusView, status);
+    ASSERT_EQ(views.internet.size(), 1U);
+    EXPECT_EQ(views.internet[0].srvip, "9.8.7.6:28960:0");
+    EXPECT_EQ(views.internet[0].players, row.plausible ? PlayersColumnText(status) : "");
+    EXPECT_EQ(views.clientTotal, row.plausible ? status.clients : 0);
+    EXPECT_EQ(views.playerLineTotal, row.plausible ? status.playerLines : 0);
+    EXPECT_EQ(views.statusView.clientStatus, row.plausible ? ClientStatusText(status) : "0/0 [0]");
+    EXPECT_EQ(views.statusView.players.size(), row.plausible ? 1U : 0U);
+    EXPECT_EQ(views.statusView.rows.size(), 16U);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, PlayerCountsPlausibleTest,
+                         testing::Values(PlausibleCase{"Full", Counts(18, 18, 18), true},
+                                         PlausibleCase{"BotsWithinTheMaximum", Counts(3, 18, 18), true},
+                                         PlausibleCase{"Empty", Counts(0, 0, 0), true},
+                                         PlausibleCase{"MostAServerHolds", Counts(255, 255, 255), true},
+                                         PlausibleCase{"ClientsAboveTheMaximum", Counts(196, 73, 196), false},
+                                         PlausibleCase{"PlayerLinesAboveTheMaximum", Counts(2, 8, 9), false},
+                                         PlausibleCase{"PlayerLinesAboveTheMost", Counts(0, 300, 256), false},
+                                         PlausibleCase{"MaximumAboveTheMost", Counts(256, 300, 0), false},
+                                         PlausibleCase{"NegativeClients", Counts(-1, 8, 0), false}),
+                         [](const testing::TestParamInfo<PlausibleCase>& row) {
+                             return std::string(row.param.name);
+                         });
+
+// Replies that come after a refresh's last progress still count in the label of their list, and
+// only of their list.
+TEST(ShowStatusReplyTest, LateRowsKeepTheServersLabelTrue) {
+    BrowserViews views;
+    ShowStatusReply(views, QueryTarget::InternetList, Counts(1, 8, 1));
+    views.ShowServersProgress(QueryTarget::InternetList, 5, 5);
+    EXPECT_EQ(views.serversLabel, "Servers 5(5) Online: 1");
+    ShowStatusReply(views, QueryTarget::InternetList, Counts(2, 8, 2));
+    EXPECT_EQ(views.serversLabel, "Servers 5(5) Online: 2");
+    ShowStatusReply(views, QueryTarget::FavouritesList, Counts(2, 8, 2));
+    EXPECT_EQ(views.serversLabel, "Servers 5(5) Online: 2");
+
+    views.ShowServersProgress(QueryTarget::FavouritesList, 3, 1);
+    EXPECT_EQ(views.serversLabel, "Servers 3(1) Online: 1");
+    ShowStatusReply(views, QueryTarget::InternetList, Counts(2, 8, 2));
+    ShowStatusReply(views, QueryTarget::FavouritesList, Counts(2, 8, 2));
+    EXPECT_EQ(views.serversLabel, "Servers 3(1) Online: 2");
+}
+
 TEST(ShowStatusReplyTest, TargetsWithoutAViewShowNothing) {
     for (const auto target : {QueryTarget::None, static_cast<QueryTarget>(2), static_cast<QueryTarget>(6)}) {
         BrowserViews views;

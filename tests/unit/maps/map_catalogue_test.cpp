@@ -174,6 +174,37 @@ TEST(MapPreviewFile, FindsThePictureOfAMapName) {
     EXPECT_EQ(MapPreviewFile(folder.Path(), "../outside"), std::nullopt);
 }
 
+// Servers report map codes; the pictures are named after the names the catalogue shows.
+TEST(ServerMapPreviewFile, LooksTheCodeUpInTheCatalogueFirst) {
+    test::TempFolder folder;
+    for (const char* picture :
+         {"Dome.gif", "Arkaden.gif", "Lockdown.gif", "mp_custom.gif", "mp_nopicture.gif"}) {
+        Touch(folder / "mapimages" / picture);
+    }
+    // mp_alpha's installed copy goes by another name than the name table gives it.
+    const MapCatalogue catalogue = {
+        {"mp_dome", "Dome"}, {"mp_alpha", "Lockdown"}, {"mp_nopicture", "No Picture"}, {"*", "*"}};
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"mp_dome", "Dome.gif"},
+        {"MP_DOME", "Dome.gif"},
+        {"mp_alpha", "Lockdown.gif"},
+        {"mp_plaza2", "Arkaden.gif"},  // not installed: the name its code gives
+        {"mp_custom", "mp_custom.gif"},
+        {"mp_nopicture", "mp_nopicture.gif"},  // the catalogue's name has no picture
+        {"mp_unknown", ""},
+        {"../mp_dome", ""},
+    };
+    for (const auto& [code, picture] : cases) {
+        SCOPED_TRACE(code);
+        const std::optional<fs::path> found = ServerMapPreviewFile(folder.Path(), catalogue, code);
+        if (*picture == '\0') {
+            EXPECT_EQ(found, std::nullopt);
+        } else {
+            EXPECT_EQ(found, folder / "mapimages" / picture);
+        }
+    }
+}
+
 TEST(MapPreviewFile, FindsAPictureNamedBeyondAscii) {
     test::TempFolder folder;
     const fs::path picture = folder.Path() / "mapimages" / PathFromAnsi("\xC9toile \x8A.gif");
