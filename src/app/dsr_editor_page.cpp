@@ -76,6 +76,7 @@ DsrEditorPage::DsrEditorPage(Models models, QWidget* parent)
     m_loadTimer->setInterval(kLoadDelayMs);
     m_files->setObjectName(QStringLiteral("cmbDsrFiles"));
     FitLongestEntry(m_files);
+    TakeWheelOnlyWithFocus(m_files);
 
     auto* fileRow = new QHBoxLayout;
     fileRow->addWidget(new QLabel(QStringLiteral("Select dsr file:"), this));
@@ -281,6 +282,7 @@ void DsrEditorPage::AddRow(std::size_t panelIndex) {
     auto* choices = new QComboBox(owner);
     choices->setObjectName(RowObjectName("cmb", panelIndex, row));
     FitLongestEntry(choices);
+    TakeWheelOnlyWithFocus(choices);
     const int gridRow = static_cast<int>(row);
     panel.rows->addWidget(label, gridRow, 0);
     panel.rows->addWidget(choices, gridRow, 1);
