@@ -14,6 +14,17 @@ QString FromAnsi(std::string_view text) {
     return result;
 }
 
+QString CharactersOutsideAnsi(const QString& text) {
+    QString missing;
+    for (const char32_t character : text.toUcs4()) {
+        const QString shown = QString::fromUcs4(&character, 1);
+        if (!AnsiOfUnicode(character) && !missing.contains(shown)) {
+            missing += shown;
+        }
+    }
+    return missing;
+}
+
 std::string ToAnsi(const QString& text) {
     std::string result;
     result.reserve(static_cast<std::size_t>(text.size()));

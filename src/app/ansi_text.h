@@ -10,5 +10,8 @@ namespace zembrock {
 QString FromAnsi(std::string_view text);
 // Characters outside Windows-1252 become "?".
 std::string ToAnsi(const QString& text);
+// The characters of the text that Windows-1252 lacks, each once, in their order; empty when
+// ToAnsi keeps the text whole.
+QString CharactersOutsideAnsi(const QString& text);
 
 }  // namespace zembrock

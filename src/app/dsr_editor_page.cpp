@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -164,6 +165,9 @@ void DsrEditorPage::Load() {
         return;
     }
     m_loading = true;
+    // Disabling the focused chooser or button hands the focus on to "Delete"; it comes back, so
+    // that the arrow keys go on stepping through the files.
+    const bool focusOnLoadControls = m_files->hasFocus() || m_reload->hasFocus();
     m_reload->setText(QLatin1String(kLoadingCaption));
     m_reload->setEnabled(false);
     m_files->setEnabled(false);
@@ -175,6 +179,9 @@ void DsrEditorPage::Load() {
     m_files->setEnabled(true);
     m_reload->setText(QLatin1String(kReloadCaption));
     m_reload->setEnabled(true);
+    if (focusOnLoadControls) {
+        m_files->setFocus(Qt::OtherFocusReason);
+    }
     Render();
 }
 
@@ -244,6 +251,18 @@ void DsrEditorPage::RenderWizard() {
     m_heading->setText(FromAnsi(m_models.gameModes.Heading()));
     for (std::size_t i = 0; i < m_panels.size(); ++i) {
         RenderPanel(i);
+    }
+    OrderTabs();
+}
+
+void DsrEditorPage::OrderTabs() {
+    // Rows come and go with the game type; Tab steps down each panel, then on to the next one.
+    QWidget* previous = m_modes->tabBar();
+    for (const Panel& panel : m_panels) {
+        for (const OptionRowWidgets& row : panel.widgets) {
+            QWidget::setTabOrder(previous, row.choices);
+            previous = row.choices;
+        }
     }
 }
 
