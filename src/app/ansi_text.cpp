@@ -1,5 +1,7 @@
 #include "app/ansi_text.h"
 
+#include <QList>
+
 #include "core/windows_1252.h"
 
 namespace zembrock {
@@ -16,7 +18,8 @@ QString FromAnsi(std::string_view text) {
 
 QString CharactersOutsideAnsi(const QString& text) {
     QString missing;
-    for (const char32_t character : text.toUcs4()) {
+    for (const uint code : text.toUcs4()) {
+        const auto character = static_cast<char32_t>(code);
         const QString shown = QString::fromUcs4(&character, 1);
         if (!AnsiOfUnicode(character) && !missing.contains(shown)) {
             missing += shown;

@@ -1301,6 +1301,9 @@ TEST_F(DsrEditorPageTest, TheDeleteQuestionDefaultsToNo) {
 
 // A wheel turn over a chooser picks an entry only when the chooser has the keyboard focus.
 TEST_F(DsrEditorPageTest, ChoosersTakeTheWheelOnlyWithTheFocus) {
+    for (const char* profile : {"alpha.tslpf", "beta.tslpf"}) {
+        test::WriteFile(m_folder.Path() / profile, "[server]\r\nHOSTNAME=Host\r\n");
+    }
     StartAndLoad();
     Activate();
     const struct {
