@@ -148,9 +148,6 @@ TEST_F(ClientStartTest, AStartWindowThatClosesAtOnceLetsNoClickIntoTheWindowUnde
     const test::StandinClientRecord start = test::ReadStandinClientRecord(m_folder / "Zembrock-record.txt");
     EXPECT_TRUE(start.closed);
     EXPECT_EQ(std::count(start.lines.begin(), start.lines.end(), "press 1 250 595"), 1);
-    ASSERT_EQ(m_dialogs.notices.size(), 1U);
-    EXPECT_EQ(m_log.Entries().back().text, m_dialogs.notices[0].text);
-    EXPECT_EQ(m_log.Entries().back().colour, kLogFailure);
     // Whatever the window under it would have received has arrived by the time it is clicked here.
     const ScreenPoint free{underneath().window->left + 10, underneath().window->top + 10};
     for (int click = 0; click < 2; ++click) {
@@ -168,6 +165,10 @@ TEST_F(ClientStartTest, AStartWindowThatClosesAtOnceLetsNoClickIntoTheWindowUnde
                                 return line.starts_with("press ") || line.starts_with("release ");
                             }),
               4);
+    // The launcher told of the failed start instead of a click.
+    ASSERT_EQ(m_dialogs.notices.size(), 1U);
+    EXPECT_EQ(m_log.Entries().back().text, m_dialogs.notices[0].text);
+    EXPECT_EQ(m_log.Entries().back().colour, kLogFailure);
 }
 
 TEST_F(ClientStartTest, WithTheLauncherPresentOnlyTheLauncherRunsWithMP) {
