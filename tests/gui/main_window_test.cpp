@@ -630,8 +630,19 @@ TEST_F(MainWindowTest, TrayExitWithTheWindowHiddenEndsTheProgram) {
     EXPECT_EQ(QApplication::exec(), 0);
 }
 
+// The questions of QtDialogs wait in a loop of their own. A main window closed by an earlier
+// test asked the application to quit, and a quit that no loop took ends every loop started
+// after it at once; a turn of the application's loop takes it.
+class QtDialogsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        QApplication::exec();
+    }
+};
+
 // Return in a question presses its default answer.
-TEST(QtDialogsTest, ReturnAnswersAQuestionWithItsDefault) {
+TEST_F(QtDialogsTest, ReturnAnswersAQuestionWithItsDefault) {
     QtDialogs dialogs;
     for (const auto& [defaultAnswer, yes] :
          {std::pair{DefaultAnswer::Yes, true}, std::pair{DefaultAnswer::No, false}}) {
@@ -648,7 +659,7 @@ TEST(QtDialogsTest, ReturnAnswersAQuestionWithItsDefault) {
 
 // An answer with characters that Windows-1252 lacks is named and asked again, never turned into
 // "?" behind the administrator's back.
-TEST(QtDialogsTest, AnInputBoxRefusesCharactersOutsideWindows1252AndAsksAgain) {
+TEST_F(QtDialogsTest, AnInputBoxRefusesCharactersOutsideWindows1252AndAsksAgain) {
     QtDialogs dialogs;
     QString warning;
     QString offeredAgain;
@@ -683,7 +694,7 @@ TEST(QtDialogsTest, AnInputBoxRefusesCharactersOutsideWindows1252AndAsksAgain) {
 
 // Messages of what the program does by itself do not wait, and a message still open is not
 // opened a second time.
-TEST(QtDialogsTest, NotifyOpensOneCopyOfAMessageAndReturnsAtOnce) {
+TEST_F(QtDialogsTest, NotifyOpensOneCopyOfAMessageAndReturnsAtOnce) {
     const auto messageBoxes = [] {
         QList<QMessageBox*> boxes;
         for (QWidget* widget : QApplication::topLevelWidgets()) {
