@@ -1,5 +1,6 @@
 #include "app/dsr_editor_page.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFrame>
@@ -165,9 +166,12 @@ void DsrEditorPage::Load() {
         return;
     }
     m_loading = true;
-    // Disabling the focused chooser or button hands the focus on to "Delete"; it comes back, so
-    // that the arrow keys go on stepping through the files.
-    const bool focusOnLoadControls = m_files->hasFocus() || m_reload->hasFocus();
+    // Disabling the focused chooser or button hands the focus on to "Delete", and a load after
+    // "Delete" or "Save As..." leaves it there: it goes back to the chooser, so that the arrow
+    // keys go on stepping through the files and no key acts on "Delete" unseen.
+    const QWidget* focused = QApplication::focusWidget();
+    const bool focusOnFileRow = (focused == m_files || focused == m_reload || focused == m_delete ||
+                                 focused == m_save || focused == m_saveAs);
     m_reload->setText(QLatin1String(kLoadingCaption));
     m_reload->setEnabled(false);
     m_files->setEnabled(false);
@@ -179,7 +183,7 @@ void DsrEditorPage::Load() {
     m_files->setEnabled(true);
     m_reload->setText(QLatin1String(kReloadCaption));
     m_reload->setEnabled(true);
-    if (focusOnLoadControls) {
+    if (focusOnFileRow) {
         m_files->setFocus(Qt::OtherFocusReason);
     }
     Render();

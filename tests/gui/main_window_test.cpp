@@ -1281,6 +1281,7 @@ TEST_F(DsrEditorPageTest, AfterALoadTheFocusIsBackOnTheFileChooser) {
     Activate();
     auto* files = Find<QComboBox>("cmbDsrFiles");
     auto* reload = Find<QPushButton>("cmdLoadDsr");
+    auto* remove = Find<QPushButton>("cmdDelDsr");
     const struct {
         const char* name;
         QWidget* focused;
@@ -1290,7 +1291,9 @@ TEST_F(DsrEditorPageTest, AfterALoadTheFocusIsBackOnTheFileChooser) {
         {"an arrow key on the chooser", files, Qt::Key_Down, "ONE IN THE CHAMBER"},
         {"Space on Reload", reload, Qt::Key_Space, "ONE IN THE CHAMBER"},
         {"a second arrow key", files, Qt::Key_Up, "SEARCH AND DESTROY"},
+        {"Space on Delete, answered Yes", remove, Qt::Key_Space, "ONE IN THE CHAMBER"},
     };
+    m_dialogs->answerYes = true;
     for (const auto& load : loads) {
         SCOPED_TRACE(load.name);
         load.focused->setFocus();
