@@ -170,8 +170,8 @@ void DsrEditorPage::Load() {
     // "Delete" or "Save As..." leaves it there: it goes back to the chooser, so that the arrow
     // keys go on stepping through the files and no key acts on "Delete" unseen.
     const QWidget* focused = QApplication::focusWidget();
-    const bool focusOnFileRow = (focused == m_files || focused == m_reload || focused == m_delete ||
-                                 focused == m_save || focused == m_saveAs);
+    const bool focusOnFileRow = focused == m_files || focused == m_reload || focused == m_delete ||
+                                focused == m_save || focused == m_saveAs;
     m_reload->setText(QLatin1String(kLoadingCaption));
     m_reload->setEnabled(false);
     m_files->setEnabled(false);
