@@ -483,7 +483,8 @@ private:
 // Messages are written down, never shown; questions are answered No.
 class RecordingDialogs final : public zembrock::Dialogs {
 public:
-    bool AskYesNo(const std::string& title, const std::string& text, zembrock::DialogIcon /*icon*/) override {
+    bool AskYesNo(const std::string& title, const std::string& text, zembrock::DialogIcon /*icon*/,
+                  zembrock::DefaultAnswer /*defaultAnswer*/) override {
         messages.push_back(title + " " + text);
         return false;
     }

@@ -1,5 +1,7 @@
 #include "app/ansi_text.h"
 
+#include <QList>
+
 #include "core/windows_1252.h"
 #include "platform/file_names.h"
 
@@ -13,6 +15,18 @@ QString FromAnsi(std::string_view text) {
         result.append(QChar(static_cast<char16_t>(UnicodeOfAnsi(c))));
     }
     return result;
+}
+
+QString CharactersOutsideAnsi(const QString& text) {
+    QString missing;
+    for (const uint code : text.toUcs4()) {
+        const auto character = static_cast<char32_t>(code);
+        const QString shown = QString::fromUcs4(&character, 1);
+        if (!AnsiOfUnicode(character) && !missing.contains(shown)) {
+            missing += shown;
+        }
+    }
+    return missing;
 }
 
 std::string ToAnsi(const QString& text) {

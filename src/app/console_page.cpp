@@ -31,6 +31,7 @@ ConsolePage::ConsolePage(Models models, QWidget* parent)
     m_cmbSendCommand->setObjectName(QStringLiteral("cmbSendCommand"));
     m_cmbSendCommand->setEditable(true);
     m_cmbSendCommand->setInsertPolicy(QComboBox::NoInsert);
+    TakeWheelOnlyWithFocus(m_cmbSendCommand);
     m_background->setObjectName(QStringLiteral("lblColor_0"));
     m_font->setObjectName(QStringLiteral("lblColor_1"));
 

@@ -1,5 +1,6 @@
 #include "app/dsr_editor_page.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFrame>
@@ -9,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -76,6 +78,7 @@ DsrEditorPage::DsrEditorPage(Models models, QWidget* parent)
     m_loadTimer->setInterval(kLoadDelayMs);
     m_files->setObjectName(QStringLiteral("cmbDsrFiles"));
     FitLongestEntry(m_files);
+    TakeWheelOnlyWithFocus(m_files);
 
     auto* fileRow = new QHBoxLayout;
     fileRow->addWidget(new QLabel(QStringLiteral("Select dsr file:"), this));
@@ -163,6 +166,12 @@ void DsrEditorPage::Load() {
         return;
     }
     m_loading = true;
+    // Disabling the focused chooser or button hands the focus on to "Delete", and a load after
+    // "Delete" or "Save As..." leaves it there: it goes back to the chooser, so that the arrow
+    // keys go on stepping through the files and no key acts on "Delete" unseen.
+    const QWidget* focused = QApplication::focusWidget();
+    const bool focusOnFileRow = focused == m_files || focused == m_reload || focused == m_delete ||
+                                focused == m_save || focused == m_saveAs;
     m_reload->setText(QLatin1String(kLoadingCaption));
     m_reload->setEnabled(false);
     m_files->setEnabled(false);
@@ -174,6 +183,9 @@ void DsrEditorPage::Load() {
     m_files->setEnabled(true);
     m_reload->setText(QLatin1String(kReloadCaption));
     m_reload->setEnabled(true);
+    if (focusOnFileRow) {
+        m_files->setFocus(Qt::OtherFocusReason);
+    }
     Render();
 }
 
@@ -244,6 +256,18 @@ void DsrEditorPage::RenderWizard() {
     for (std::size_t i = 0; i < m_panels.size(); ++i) {
         RenderPanel(i);
     }
+    OrderTabs();
+}
+
+void DsrEditorPage::OrderTabs() {
+    // Rows come and go with the game type; Tab steps down each panel, then on to the next one.
+    QWidget* previous = m_modes->tabBar();
+    for (const Panel& panel : m_panels) {
+        for (const OptionRowWidgets& row : panel.widgets) {
+            QWidget::setTabOrder(previous, row.choices);
+            previous = row.choices;
+        }
+    }
 }
 
 void DsrEditorPage::RenderPanel(std::size_t panelIndex) {
@@ -281,6 +305,7 @@ void DsrEditorPage::AddRow(std::size_t panelIndex) {
     auto* choices = new QComboBox(owner);
     choices->setObjectName(RowObjectName("cmb", panelIndex, row));
     FitLongestEntry(choices);
+    TakeWheelOnlyWithFocus(choices);
     const int gridRow = static_cast<int>(row);
     panel.rows->addWidget(label, gridRow, 0);
     panel.rows->addWidget(choices, gridRow, 1);

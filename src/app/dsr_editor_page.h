@@ -67,6 +67,7 @@ private:
     void Delete();
     void RenderWizard();
     void RenderPanel(std::size_t panelIndex);
+    void OrderTabs();
     void AddRow(std::size_t panelIndex);
     void RenderText();
 

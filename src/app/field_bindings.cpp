@@ -35,6 +35,23 @@ private:
     QString m_allowed;
 };
 
+// Keeps the mouse wheel from a chooser that has no keyboard focus.
+class WheelFocusFilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const auto* box = event->type() == QEvent::Wheel ? qobject_cast<QWidget*>(watched) : nullptr;
+        if (box != nullptr && !box->hasFocus()) {
+            // Ignored and taken: Qt offers the turn to the parents, so the page scrolls.
+            event->ignore();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 }  // namespace
 
 QLineEdit* FieldBindings::Text(QWidget* parent, const char* objectName, std::string& field, int maxLength,
@@ -63,6 +80,7 @@ QComboBox* FieldBindings::Choice(QWidget* parent, const char* objectName, Choose
     auto* box = new QComboBox(parent);
     box->setObjectName(QLatin1String(objectName));
     FitLongestEntry(box);
+    TakeWheelOnlyWithFocus(box);
     QObject::connect(box, &QComboBox::activated, box,
                      [box, &chooser, onPick = std::move(onPick), guard = std::move(guard)](int index) {
                          if (guard && index >= 0 && !guard(static_cast<std::size_t>(index))) {
@@ -132,6 +150,11 @@ void FitLongestEntry(QComboBox* box) {
     QObject::connect(entries, &QAbstractItemModel::dataChanged, box, fit);
     QObject::connect(entries, &QAbstractItemModel::modelReset, box, fit);
     fit();
+}
+
+void TakeWheelOnlyWithFocus(QComboBox* box) {
+    box->setFocusPolicy(Qt::StrongFocus);
+    box->installEventFilter(new WheelFocusFilter(box));
 }
 
 QPushButton* MakeButton(const char* caption, const char* objectName, QWidget* parent) {

@@ -48,6 +48,11 @@ void RenderChooser(QComboBox* box, const Chooser& chooser);
 // so that layouts never cut the text it shows.
 void FitLongestEntry(QComboBox* box);
 
+// The mouse wheel changes the chooser's entry only while it has the keyboard focus, which a
+// click or Tab gives it; otherwise the wheel goes on to the page under it, so that scrolling
+// over a chooser never picks an entry (and runs what a pick runs) unseen. Every chooser whose
+// pick changes data is made so.
+void TakeWheelOnlyWithFocus(QComboBox* box);
 // A push button with its caption and object name.
 QPushButton* MakeButton(const char* caption, const char* objectName, QWidget* parent);
 

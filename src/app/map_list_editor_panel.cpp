@@ -54,6 +54,7 @@ QComboBox* PickOnlyCombo(const char* objectName, QWidget* parent) {
     auto* combo = new QComboBox(parent);
     combo->setObjectName(QLatin1String(objectName));
     FitLongestEntry(combo);
+    TakeWheelOnlyWithFocus(combo);
     return combo;
 }
 
@@ -75,6 +76,7 @@ MapListEditorPanel::MapListEditorPanel(MapListEditor& editor, Dialogs& dialogs, 
     m_combo5->setEditable(true);
     // Typed priorities belong to the line being built, not to the list of offered ones.
     m_combo5->setInsertPolicy(QComboBox::NoInsert);
+    TakeWheelOnlyWithFocus(m_combo5);
     FitLongestEntry(m_combo5);
     m_image1->setObjectName(QStringLiteral("Image1"));
     m_image1->setFixedSize(kPreviewSize);

@@ -65,6 +65,7 @@ MassagesPage::MassagesPage(MessageProfiles& profiles, MessageRotation& rotation,
     m_listView5->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     m_combo6->setObjectName(QStringLiteral("Combo6"));
     FitLongestEntry(m_combo6);
+    TakeWheelOnlyWithFocus(m_combo6);
     m_txtMassage->setObjectName(QStringLiteral("txtMassage"));
     m_txtDelaymsg->setObjectName(QStringLiteral("txtDelaymsg"));
     m_txtDelaymsg->setMaxLength(static_cast<int>(kDelayMaxLength));

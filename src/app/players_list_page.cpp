@@ -78,6 +78,7 @@ PlayersListPage::PlayersListPage(Models models, QWidget* parent)
     constexpr int kReasonCharacters = 18;
     m_cmbBanReasons->setMinimumContentsLength(kReasonCharacters);
     FitLongestEntry(m_cmbBanReasons);
+    TakeWheelOnlyWithFocus(m_cmbBanReasons);
     m_chkNobanReason->setObjectName(QStringLiteral("chkNobanReason"));
     constexpr int kTempBanDigits = 4;
     auto* tempBan = m_bindings.Text(this, "txtTempBanTime", m_models.fields.tempBanTime, kTempBanDigits,

@@ -44,9 +44,11 @@ void QtEventPump::PumpOnce() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-bool QtDialogs::AskYesNo(const std::string& title, const std::string& text, DialogIcon icon) {
+bool QtDialogs::AskYesNo(const std::string& title, const std::string& text, DialogIcon icon,
+                         DefaultAnswer defaultAnswer) {
     QMessageBox box(ToQtIcon(icon), FromAnsi(title), FromAnsi(text), QMessageBox::Yes | QMessageBox::No,
                     QApplication::activeWindow());
+    box.setDefaultButton(defaultAnswer == DefaultAnswer::No ? QMessageBox::No : QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
 }
 
@@ -78,14 +80,28 @@ void QtDialogs::Notify(const std::string& title, const std::string& text, Dialog
 
 std::optional<std::string> QtDialogs::AskText(const std::string& title, const std::string& prompt,
                                               const std::string& initial) {
-    bool confirmed = false;
-    const QString answer =
-        QInputDialog::getText(QApplication::activeWindow(), FromAnsi(title), FromAnsi(prompt),
-                              QLineEdit::Normal, FromAnsi(initial), &confirmed);
-    if (!confirmed) {
-        return std::nullopt;
+    QString answer = FromAnsi(initial);
+    for (;;) {
+        bool confirmed = false;
+        answer = QInputDialog::getText(QApplication::activeWindow(), FromAnsi(title), FromAnsi(prompt),
+                                       QLineEdit::Normal, answer, &confirmed);
+        if (!confirmed) {
+            return std::nullopt;
+        }
+        // The answer ends up in 8-bit text, where these would silently become "?".
+        const QString missing = CharactersOutsideAnsi(answer);
+        if (missing.isEmpty()) {
+            return ToAnsi(answer);
+        }
+        QMessageBox box(
+            QMessageBox::Warning, FromAnsi(title),
+            QStringLiteral("\u201C%1\u201D holds characters that the game's files cannot store: %2\n"
+                           "Only the characters of the Windows-1252 code page (Latin letters, "
+                           "digits and common signs) can be used. Type the text without them.")
+                .arg(answer, missing),
+            QMessageBox::Ok, QApplication::activeWindow());
+        box.exec();
     }
-    return ToAnsi(answer);
 }
 
 std::optional<Colour> QtDialogs::ChooseColour(Colour initial, std::array<Colour, kCustomColourCount>& custom,

@@ -31,7 +31,8 @@ private:
 // Message boxes, the input box and the colour dialog, owned by the active window.
 class QtDialogs final : public Dialogs {
 public:
-    bool AskYesNo(const std::string& title, const std::string& text, DialogIcon icon) override;
+    bool AskYesNo(const std::string& title, const std::string& text, DialogIcon icon,
+                  DefaultAnswer defaultAnswer) override;
     void ShowMessage(const std::string& title, const std::string& text, DialogIcon icon) override;
     void Notify(const std::string& title, const std::string& text, DialogIcon icon) override;
     std::optional<std::string> AskText(const std::string& title, const std::string& prompt,

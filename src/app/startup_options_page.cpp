@@ -95,6 +95,7 @@ StartupOptionsPage::StartupOptionsPage(ProfileFields& fields, Profiles& profiles
 
     m_profileList->setObjectName(QStringLiteral("cmbProfiles"));
     FitLongestEntry(m_profileList);
+    TakeWheelOnlyWithFocus(m_profileList);
     auto* save =
         PictureButton(this, "cmdSaveProfile", QStyle::SP_DialogSaveButton, QStringLiteral("Save profile"));
     auto* saveAs = PictureButton(this, "cmdSaveasProfile", QStyle::SP_FileDialogNewFolder,

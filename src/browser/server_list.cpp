@@ -176,7 +176,8 @@ bool DeleteServerEntry(ServerList& list, Dialogs& dialogs) {
     if (!list.names.selected || *list.names.selected >= list.addresses.size()) {
         return false;
     }
-    if (!dialogs.AskYesNo(kDeleteServerTitle, kDeleteServerQuestion, DialogIcon::Information)) {
+    if (!dialogs.AskYesNo(kDeleteServerTitle, kDeleteServerQuestion, DialogIcon::Information,
+                          DefaultAnswer::No)) {
         return false;
     }
     const auto index = static_cast<std::ptrdiff_t>(*list.names.selected);

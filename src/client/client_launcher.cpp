@@ -126,9 +126,14 @@ void ClientLauncher::Tick() {
         window != 0 ? m_ports.pointer.WindowRect(window) : std::optional<ScreenRect>();
     if (rect) {
         m_ports.pointer.BringToForeground(window);
-        ClickStartWindow(*rect);
-        m_ports.log.LogSystemMessage("Game client's start window clicked.", kLogInformation);
-        Finish();
+        if (ClickStartWindow(window, *rect)) {
+            m_ports.log.LogSystemMessage("Game client's start window clicked.", kLogInformation);
+            Finish();
+        } else {
+            Fail(
+                "The game client's start window closed or was covered while it was being clicked; "
+                "nothing more was clicked. Start the game again if it did not come up.");
+        }
     } else if (m_clientStarted) {
         if (m_ports.clock.NowMs() - m_clientStartedAtMs >= kStartWindowWaitMs) {
             Fail(std::string("The game client's start window did not appear within ") +
@@ -149,21 +154,32 @@ void ClientLauncher::Tick() {
     m_inTick = false;
 }
 
-void ClientLauncher::ClickStartWindow(const ScreenRect& rect) {
+bool ClientLauncher::ClickStartWindow(WindowHandle window, const ScreenRect& rect) {
     const std::optional<ScreenPoint> pointer = m_ports.pointer.PointerPosition();
-    Click(Offset(rect, kFirstClickOffset));
-    Click(Offset(rect, kSecondClickOffset));
+    const bool clicked =
+        Click(window, Offset(rect, kFirstClickOffset)) && Click(window, Offset(rect, kSecondClickOffset));
     if (pointer) {
         m_ports.pointer.SetPointerPosition(*pointer);
     }
+    return clicked;
 }
 
-void ClientLauncher::Click(ScreenPoint point) {
+bool ClientLauncher::Click(WindowHandle window, ScreenPoint point) {
+    // The start window may close or be covered at any moment: a press or a release that reached
+    // the window under it would act on another program.
     m_ports.pointer.MovePointer(point);
+    if (!m_ports.pointer.IsTopWindowAt(window, point)) {
+        return false;
+    }
     m_ports.pointer.PressLeftButton();
     m_ports.pump.PumpOnce();
     m_ports.clock.SleepMs(kClickHoldMs);
+    if (!m_ports.pointer.IsTopWindowAt(window, point)) {
+        m_ports.pointer.AbandonLeftButton();
+        return false;
+    }
     m_ports.pointer.ReleaseLeftButton();
+    return true;
 }
 
 void ClientLauncher::Finish() {

@@ -56,6 +56,8 @@ struct ClientLauncherPorts {
 // dialog stores the player's settings in the game's settings file and starts the client, either
 // through its launcher or by starting the client itself; then every tick of Timer1 looks for
 // the client's start window and, once it is there, clicks it twice and puts the pointer back.
+// A click goes only where the start window is on top: when it closes or is covered before a
+// press or a release, nothing more is clicked and the start is reported as failed.
 //
 // Only one start runs at a time: while Timer1 runs "Start (LAN/Online)" is disabled and "OK"
 // starts nothing. A start that cannot be made (the file cannot be run, no clicks possible on
@@ -89,8 +91,10 @@ public:
 private:
     bool StoreSettings(ClientStartForm& form, const Chooser& networkInterface);
     void StartClient(ClientStartForm& form);
-    void ClickStartWindow(const ScreenRect& rect);
-    void Click(ScreenPoint point);
+    // Clicks the start window's two points, each press and release only while the window is on
+    // top there; false when it was not, and then nothing more is clicked.
+    bool ClickStartWindow(WindowHandle window, const ScreenRect& rect);
+    bool Click(WindowHandle window, ScreenPoint point);
     // Ends the start: Timer1 off, the button enabled again.
     void Finish();
     // Ends a start that failed after the dialog was closed: told, logged, the main window back.

@@ -1,5 +1,7 @@
 #include "core/editor_files.h"
 
+#include <cstddef>
+#include <string>
 #include <system_error>
 
 #include "core/console_value.h"
@@ -14,6 +16,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kReplaceTitle = "File already existes!";
+// The longest name of a file in a folder, in the units the system counts: bytes of UTF-8 on
+// Linux, UTF-16 units on Windows.
+constexpr std::size_t kMaxFileNameUnits = 255;
 
 }  // namespace
 
@@ -47,6 +52,15 @@ std::optional<fs::path> AskNewFile(const fs::path& folder, const NewFileQuestion
         }
     }
     const fs::path file = folder / PathFromAnsi(fileName);
+    if (const std::size_t units = file.filename().native().size(); units > kMaxFileNameUnits) {
+        dialogs.ShowMessage(question.title,
+                            "The name is too long for a " + question.what + ": with \"" + question.extension +
+                                "\" it takes " + std::to_string(units) + " of the " +
+                                std::to_string(kMaxFileNameUnits) +
+                                " units a file name may have on this system. Type a shorter name.",
+                            DialogIcon::Warning);
+        return std::nullopt;
+    }
     std::error_code error;
     if (fs::exists(file, error) &&
         !dialogs.AskYesNo(kReplaceTitle, "Are you sure you wana replace " + fileName + " file?",
@@ -58,21 +72,24 @@ std::optional<fs::path> AskNewFile(const fs::path& folder, const NewFileQuestion
 
 bool WriteEditorFile(const fs::path& file, std::string_view bytes, const std::string& title,
                      std::string_view what, Dialogs& dialogs) {
+    std::error_code error;
+    const bool existed = fs::exists(file, error);
     if (ReplaceFileAtomically(file, bytes)) {
         return true;
     }
-    dialogs.ShowMessage(title,
-                        "The " + std::string(what) + " could not be written to \"" +
-                            AnsiFromPath(file.filename()) + "\". The old file is unchanged." +
-                            std::string(kCrLf) +
-                            "Check that the players2 folder exists and that the file is not read-only "
-                            "or in use by another program.",
-                        DialogIcon::Critical);
+    dialogs.ShowMessage(
+        title,
+        "The " + std::string(what) + " could not be written to \"" + AnsiFromPath(file.filename()) + "\"." +
+            (existed ? " The old file is unchanged." : " No file was created.") + std::string(kCrLf) +
+            "Check that the players2 folder exists and that the file is not read-only "
+            "or in use by another program.",
+        DialogIcon::Critical);
     return false;
 }
 
 bool DeleteEditorFile(const fs::path& folder, const std::string& name, Dialogs& dialogs) {
-    if (!dialogs.AskYesNo("Deleting " + name + " file...", "Are you sure?", DialogIcon::Information)) {
+    if (!dialogs.AskYesNo("Deleting " + name + " file...", "Are you sure?", DialogIcon::Information,
+                          DefaultAnswer::No)) {
         return false;
     }
     const fs::path file = folder / PathFromAnsi(name);

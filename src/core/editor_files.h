@@ -24,7 +24,8 @@ struct NewFileQuestion {
 };
 
 // Asks for a name (blanks around it dropped). An empty answer or Cancel gives nullopt; so does a
-// name that cannot be a file name on either system or, with a console field, could not be sent
+// name that cannot be a file name on either system, one too long for this system's file names,
+// or, with a console field, could not be sent
 // in a console line, after saying so, and an existing file the
 // administrator does not want replaced ("Are you sure you wana replace <name><extension>
 // file?", titled "File already existes!"). Otherwise the file to write, in `folder`.
@@ -32,11 +33,12 @@ std::optional<std::filesystem::path> AskNewFile(const std::filesystem::path& fol
                                                 const NewFileQuestion& question, Dialogs& dialogs);
 
 // Replaces the file with the bytes in one atomic step. A failure is told under `title`, naming
-// the kind of file, and leaves the old file whole. True when the file was written.
+// the kind of file, and leaves the old file whole (said only when there was one). True when the
+// file was written.
 bool WriteEditorFile(const std::filesystem::path& file, std::string_view bytes, const std::string& title,
                      std::string_view what, Dialogs& dialogs);
 
-// "Delete": after "Are you sure?" (titled "Deleting <name> file...") answered Yes, deletes the
+// "Delete": after "Are you sure?" (titled "Deleting <name> file...", No by default) answered Yes, deletes the
 // file `name` of `folder`. A file that cannot be deleted (missing, read-only, in use) is told with
 // the system's description as the text and its code as the title. True when it was deleted.
 bool DeleteEditorFile(const std::filesystem::path& folder, const std::string& name, Dialogs& dialogs);

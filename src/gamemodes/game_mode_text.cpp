@@ -1,31 +1,45 @@
 #include "gamemodes/game_mode_text.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <optional>
+#include <string_view>
 #include <system_error>
 
 namespace zembrock {
 namespace {
 
 constexpr char kQuote = '"';
+// What ends a value: its closing quote, or the end of its line when the quote is missing.
+constexpr std::string_view kValueEnds = "\"\r\n";
 constexpr char kPoint = '.';
 constexpr int kDecimalPlaces = 4;
 
-// Where the value of the first occurrence of the prefix lies: [begin, end) with `end` at the
-// closing double quote. False when the prefix is absent or the value has no closing quote.
-bool FindValue(std::string_view text, std::string_view keyPrefix, std::size_t& begin, std::size_t& end) {
+// Where the value of the first occurrence of the prefix lies: [begin, end). A value ends at the
+// next double quote on its line; a value whose quote is missing ends at its line's end, so that a
+// damaged line never takes the settings after it into its value.
+struct ValueSpan {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    bool closed = false;  // a double quote ends the value at `end`
+};
+
+std::optional<ValueSpan> FindValue(std::string_view text, std::string_view keyPrefix) {
     if (keyPrefix.empty()) {
-        return false;
+        return std::nullopt;
     }
     const std::size_t found = text.find(keyPrefix);
     if (found == std::string_view::npos) {
-        return false;
+        return std::nullopt;
     }
-    begin = found + keyPrefix.size();
-    end = text.find(kQuote, begin);
-    return end != std::string_view::npos;
+    ValueSpan span;
+    span.begin = found + keyPrefix.size();
+    span.end = std::min(text.find_first_of(kValueEnds, span.begin), text.size());
+    span.closed = span.end < text.size() && text[span.end] == kQuote;
+    return span;
 }
 
 }  // namespace
@@ -39,25 +53,26 @@ std::string OptionKeyPrefix(std::string_view key) {
 }
 
 std::string ReadOption(std::string_view text, std::string_view keyPrefix) {
-    std::size_t begin = 0;
-    std::size_t end = 0;
-    if (!FindValue(text, keyPrefix, begin, end)) {
+    const std::optional<ValueSpan> span = FindValue(text, keyPrefix);
+    if (!span) {
         return {};
     }
-    return std::string(text.substr(begin, end - begin));
+    return std::string(text.substr(span->begin, span->end - span->begin));
 }
 
 std::string WriteOption(std::string_view text, std::string_view keyPrefix, std::string_view value) {
-    std::size_t begin = 0;
-    std::size_t end = 0;
-    if (!FindValue(text, keyPrefix, begin, end)) {
+    const std::optional<ValueSpan> span = FindValue(text, keyPrefix);
+    if (!span) {
         return std::string(text);
     }
     std::string written;
-    written.reserve(text.size() - (end - begin) + value.size());
-    written += text.substr(0, begin);
+    written.reserve(text.size() - (span->end - span->begin) + value.size() + 1);
+    written += text.substr(0, span->begin);
     written += value;
-    written += text.substr(end);
+    if (!span->closed) {
+        written += kQuote;
+    }
+    written += text.substr(span->end);
     return written;
 }
 

@@ -18,14 +18,15 @@ inline constexpr std::string_view kGameTypeKeyPrefix = "gameOpt gametype \"";
 // The key prefix of a setting key: "gameOpt ", the key, a blank and a double quote.
 std::string OptionKeyPrefix(std::string_view key);
 
-// The value after the first occurrence of the prefix, up to the next double quote. Empty when
-// the prefix is absent, when no double quote closes the value, or when the prefix is empty.
+// The value after the first occurrence of the prefix, up to the next double quote on its line, or
+// up to the line's end when no double quote closes it there (a damaged line). Empty when the
+// prefix is absent or empty.
 std::string ReadOption(std::string_view text, std::string_view keyPrefix);
 
 // The text with the value of the first occurrence of the prefix replaced by `value`; every other
-// byte is kept. A missing setting is never added: when the prefix is absent (or empty) the text
-// comes back unchanged. So does it when no double quote closes the value, because there is no
-// value to replace and guessing its end could swallow the rest of the file.
+// byte is kept. A value without its closing quote ends at its line's end and is written with the
+// quote, so the lines after it stay as they are. A missing setting is never added: when the
+// prefix is absent (or empty) the text comes back unchanged.
 std::string WriteOption(std::string_view text, std::string_view keyPrefix, std::string_view value);
 
 // The game-type code of a game-mode text: the value of its game-type setting, empty when absent.

@@ -45,8 +45,15 @@ public:
     virtual void SetPointerPosition(ScreenPoint point) = 0;
     // Moves the pointer to the point as a mouse movement, the first step of a click.
     virtual void MovePointer(ScreenPoint point) = 0;
+    // True while the window exists and is the top-level window on top at the point: the window
+    // that a press or a release there reaches.
+    virtual bool IsTopWindowAt(WindowHandle window, ScreenPoint point) = 0;
     virtual void PressLeftButton() = 0;
     virtual void ReleaseLeftButton() = 0;
+    // Lets the held left button go for a press whose window has gone or been covered meanwhile,
+    // so that the button is not left down; the window now under the pointer, which never saw the
+    // press, is kept from the release where the system allows it.
+    virtual void AbandonLeftButton() = 0;
 };
 
 // The pointer input of this system: the Win32 calls on Windows; Xlib with the XTest extension

@@ -8,7 +8,8 @@ void PrintLine(std::FILE* stream, const std::string& line) {
     static_cast<void>(std::fflush(stream));
 }
 
-bool PrintedDialogs::AskYesNo(const std::string& title, const std::string& text, DialogIcon /*icon*/) {
+bool PrintedDialogs::AskYesNo(const std::string& title, const std::string& text, DialogIcon /*icon*/,
+                              DefaultAnswer /*defaultAnswer*/) {
     PrintLine(stderr, title + ": " + text + " [answered No]");
     return false;
 }

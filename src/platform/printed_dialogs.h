@@ -17,7 +17,8 @@ void PrintLine(std::FILE* stream, const std::string& line);
 // are cancelled.
 class PrintedDialogs final : public Dialogs {
 public:
-    bool AskYesNo(const std::string& title, const std::string& text, DialogIcon icon) override;
+    bool AskYesNo(const std::string& title, const std::string& text, DialogIcon icon,
+                  DefaultAnswer defaultAnswer) override;
     void ShowMessage(const std::string& title, const std::string& text, DialogIcon icon) override;
     void Notify(const std::string& title, const std::string& text, DialogIcon icon) override;
     std::optional<std::string> AskText(const std::string& title, const std::string& prompt,

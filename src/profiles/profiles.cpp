@@ -363,7 +363,8 @@ void Profiles::SaveAs() {
 }
 
 void Profiles::Delete() {
-    if (!m_ports.dialogs.AskYesNo("Deleting profile.", "Are you sure?", DialogIcon::Information)) {
+    if (!m_ports.dialogs.AskYesNo("Deleting profile.", "Are you sure?", DialogIcon::Information,
+                                  DefaultAnswer::No)) {
         return;
     }
     m_models.log.LogSystemMessage("Deleted profile: " + m_list.Text(), kLogProfile);

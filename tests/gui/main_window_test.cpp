@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -26,6 +27,7 @@
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTimer>
+#include <QWheelEvent>
 #include <memory>
 
 #include "app/application.h"
@@ -628,9 +630,71 @@ TEST_F(MainWindowTest, TrayExitWithTheWindowHiddenEndsTheProgram) {
     EXPECT_EQ(QApplication::exec(), 0);
 }
 
+// The questions of QtDialogs wait in a loop of their own. A main window closed by an earlier
+// test asked the application to quit, and a quit that no loop took ends every loop started
+// after it at once; a turn of the application's loop takes it.
+class QtDialogsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        QApplication::exec();
+    }
+};
+
+// Return in a question presses its default answer.
+TEST_F(QtDialogsTest, ReturnAnswersAQuestionWithItsDefault) {
+    QtDialogs dialogs;
+    for (const auto& [defaultAnswer, yes] :
+         {std::pair{DefaultAnswer::Yes, true}, std::pair{DefaultAnswer::No, false}}) {
+        QTimer::singleShot(0, [] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        EXPECT_EQ(dialogs.AskYesNo("Deleting a.dsr file...", "Are you sure?", DialogIcon::Information,
+                                   defaultAnswer),
+                  yes);
+    }
+}
+
+// An answer with characters that Windows-1252 lacks is named and asked again, never turned into
+// "?" behind the administrator's back.
+TEST_F(QtDialogsTest, AnInputBoxRefusesCharactersOutsideWindows1252AndAsksAgain) {
+    QtDialogs dialogs;
+    QString warning;
+    QString offeredAgain;
+    // The input box, the warning, the input box again with the refused answer in it.
+    QTimer::singleShot(0, [&] {
+        auto* input = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(input, nullptr);
+        input->setTextValue(QStringLiteral("Caf\u00E9 \u0418\u0433\u0440\u0430 \u0418"));
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            warning = box->text();
+            QTimer::singleShot(0, [&] {
+                auto* again = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+                ASSERT_NE(again, nullptr);
+                offeredAgain = again->textValue();
+                again->setTextValue(QStringLiteral("Caf\u00E9"));
+                again->accept();
+            });
+            box->accept();
+        });
+        input->accept();
+    });
+
+    const std::optional<std::string> answer = dialogs.AskText("Creating new game mode", "Name:", "");
+
+    EXPECT_EQ(answer, std::optional<std::string>("Caf\xE9"));
+    EXPECT_TRUE(warning.contains(QStringLiteral(": \u0418\u0433\u0440\u0430\n"))) << warning.toStdString();
+    EXPECT_TRUE(warning.contains(QStringLiteral("Windows-1252")));
+    EXPECT_EQ(offeredAgain, QStringLiteral("Caf\u00E9 \u0418\u0433\u0440\u0430 \u0418"));
+}
+
 // Messages of what the program does by itself do not wait, and a message still open is not
 // opened a second time.
-TEST(QtDialogsTest, NotifyOpensOneCopyOfAMessageAndReturnsAtOnce) {
+TEST_F(QtDialogsTest, NotifyOpensOneCopyOfAMessageAndReturnsAtOnce) {
     const auto messageBoxes = [] {
         QList<QMessageBox*> boxes;
         for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -1050,6 +1114,13 @@ protected:
         QTRY_VERIFY(!timer->isActive());
     }
 
+    // Shows the window as the active one, so that its widgets can take the keyboard focus.
+    void Activate() {
+        Window().show();
+        Window().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
+    }
+
     // The text as "Manual mode" shows it (it is filled when it comes into view), back to the mode
     // that was shown.
     QString ManualText() {
@@ -1208,6 +1279,109 @@ TEST_F(DsrEditorPageTest, SaveAsAndDeleteRenewTheFileListAndTheMapListGameTypes)
     EXPECT_EQ(Entries(files), (QStringList{QStringLiteral("a_sd.dsr"), QStringLiteral("b_oic.dsr")}));
     EXPECT_EQ(gameTypes->findText(QStringLiteral("night_sd")), -1);
     EXPECT_EQ(gameTypes->count(), 2);
+}
+
+TEST_F(DsrEditorPageTest, AfterALoadTheFocusIsBackOnTheFileChooser) {
+    StartAndLoad();
+    Activate();
+    auto* files = Find<QComboBox>("cmbDsrFiles");
+    auto* reload = Find<QPushButton>("cmdLoadDsr");
+    auto* remove = Find<QPushButton>("cmdDelDsr");
+    const struct {
+        const char* name;
+        QWidget* focused;
+        Qt::Key key;
+        const char* heading;
+    } loads[] = {
+        {"an arrow key on the chooser", files, Qt::Key_Down, "ONE IN THE CHAMBER"},
+        {"Space on Reload", reload, Qt::Key_Space, "ONE IN THE CHAMBER"},
+        {"a second arrow key", files, Qt::Key_Up, "SEARCH AND DESTROY"},
+        {"Space on Delete, answered Yes", remove, Qt::Key_Space, "ONE IN THE CHAMBER"},
+    };
+    m_dialogs->answerYes = true;
+    for (const auto& load : loads) {
+        SCOPED_TRACE(load.name);
+        load.focused->setFocus();
+        ASSERT_TRUE(load.focused->hasFocus());
+        QTest::keyClick(load.focused, load.key);
+        QTRY_COMPARE(Find<QLabel>("lblGameMode")->text(), QLatin1String(load.heading));
+        WaitForPendingLoad();
+        EXPECT_EQ(QApplication::focusWidget(), files);
+    }
+}
+
+TEST_F(DsrEditorPageTest, TheDeleteQuestionDefaultsToNo) {
+    StartAndLoad();
+    QTest::mouseClick(Find<QPushButton>("cmdDelDsr"), Qt::LeftButton);
+    ASSERT_EQ(m_dialogs->questions.size(), 1U);
+    EXPECT_EQ(m_dialogs->questions[0].defaultAnswer, DefaultAnswer::No);
+    EXPECT_TRUE(std::filesystem::exists(GameModeFile("a_sd.dsr")));
+}
+
+// A wheel turn over a chooser picks an entry only when the chooser has the keyboard focus.
+TEST_F(DsrEditorPageTest, ChoosersTakeTheWheelOnlyWithTheFocus) {
+    for (const char* profile : {"alpha.tslpf", "beta.tslpf"}) {
+        test::WriteFile(m_folder.Path() / profile, "[server]\r\nHOSTNAME=Host\r\n");
+    }
+    StartAndLoad();
+    Activate();
+    const struct {
+        const char* page;
+        const char* chooser;
+    } choosers[] = {
+        {"pageDsrEditor", "cmbDsrFiles"},      {"pageDsrEditor", "cmbDsrGO_1"},
+        {"pageStartupOptions", "cmbProfiles"}, {"pageStartupOptions", "cmbServerVisibility"},
+        {"pageStartupOptions", "Combo4"},
+    };
+    const auto turnWheel = [](QComboBox* box) {
+        const QPointF centre(box->width() / 2.0, box->height() / 2.0);
+        QWheelEvent turn(centre, box->mapToGlobal(centre), QPoint(), QPoint(0, -120), Qt::NoButton,
+                         Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(box, &turn);
+    };
+    for (const auto& tested : choosers) {
+        SCOPED_TRACE(tested.chooser);
+        Find<QTabWidget>("tabsUpper")->setCurrentWidget(Find<QWidget>(tested.page));
+        auto* box = Find<QComboBox>(tested.chooser);
+        ASSERT_GE(box->count(), 2);
+        box->setCurrentIndex(0);
+        const std::string text = m_app->GameModes().Text();
+        Find<QPushButton>("cmdLoadDsr")->setFocus();
+
+        turnWheel(box);
+        EXPECT_EQ(box->currentIndex(), 0);
+        WaitForPendingLoad();
+        EXPECT_EQ(m_app->GameModes().Text(), text);
+
+        box->setFocus();
+        turnWheel(box);
+        EXPECT_EQ(box->currentIndex(), 1);
+        WaitForPendingLoad();
+    }
+}
+
+TEST_F(DsrEditorPageTest, TabStepsDownEachPanelThenOnToTheNext) {
+    StartAndLoad();
+    Activate();
+    // A first oic load makes the first rows of each panel before sd adds the others under them.
+    emit Find<QComboBox>("cmbDsrFiles")->activated(1);
+    QTRY_COMPARE(Find<QLabel>("lblGameMode")->text(), QStringLiteral("ONE IN THE CHAMBER"));
+    emit Find<QComboBox>("cmbDsrFiles")->activated(0);
+    QTRY_COMPARE(Find<QLabel>("lblGameMode")->text(), QStringLiteral("SEARCH AND DESTROY"));
+    QStringList expected;
+    for (const auto& [stem, rows] :
+         {std::pair{"GO", 7}, std::pair{"TO", 7}, std::pair{"PO", 3}, std::pair{"GPO", 6}}) {
+        for (int row = 0; row < rows; ++row) {
+            expected << QStringLiteral("cmbDsr%1_%2").arg(QLatin1String(stem)).arg(row);
+        }
+    }
+    Find<QComboBox>("cmbDsrGO_0")->setFocus();
+    QStringList visited{QApplication::focusWidget()->objectName()};
+    for (qsizetype step = 1; step < expected.size(); ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << QApplication::focusWidget()->objectName();
+    }
+    EXPECT_EQ(visited, expected);
 }
 
 // The client-start dialog opened by "Start (LAN/Online)", with the main window in the tray.

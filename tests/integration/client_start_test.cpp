@@ -30,16 +30,22 @@ namespace {
 using testing::ElementsAre;
 
 constexpr const char* kDelayVariable = "ZEMBROCK_STANDIN_CLIENT_DELAY_MS";
+constexpr const char* kTitleVariable = "ZEMBROCK_STANDIN_CLIENT_TITLE";
+constexpr const char* kCloseOnPressVariable = "ZEMBROCK_STANDIN_CLIENT_CLOSE_ON_PRESS";
 // Wine starts a program slowly.
 constexpr auto kWinePatience = std::chrono::seconds(30);
 
-// The stand-in client's start window delay, inherited by the programs the shell starts.
-void SetStartWindowDelay(const char* ms) {
+// An option of the stand-in client, inherited by the programs the shell starts; empty unsets it.
+void SetClientOption(const char* variable, const char* value) {
 #ifdef _WIN32
-    _putenv_s(kDelayVariable, ms);
+    _putenv_s(variable, value);
 #else
-    setenv(kDelayVariable, ms, 1);
+    setenv(variable, value, 1);
 #endif
+}
+
+void SetStartWindowDelay(const char* ms) {
+    SetClientOption(kDelayVariable, ms);
 }
 
 class ClientStartTest : public testing::Test {
@@ -51,7 +57,11 @@ protected:
         m_interfaces.Fill({"127.0.0.1", "ANY IP"});
         m_interfaces.SelectIndex(1);
     }
-    void TearDown() override { SetStartWindowDelay(""); }
+    void TearDown() override {
+        for (const char* variable : {kDelayVariable, kTitleVariable, kCloseOnPressVariable}) {
+            SetClientOption(variable, "");
+        }
+    }
 
     void Install(const char* source, const char* name) {
         std::filesystem::copy_file(source, m_folder / name,
@@ -112,6 +122,53 @@ TEST_F(ClientStartTest, TheClientIsStartedOnceAndItsStartWindowClickedTwiceWithT
     EXPECT_EQ(m_pointer->PointerPosition(), userPointer);
     EXPECT_EQ(ReadIniKey("Settings", "Name", m_launcher.SettingsFile(), ""), "Ace");
     EXPECT_EQ(ReadIniKey("Network", "NetworkInterface", m_launcher.SettingsFile(), ""), "255");
+}
+
+// The start window closes at the first press, over another program's window at the same place:
+// neither the press's release nor the second click may reach that window.
+TEST_F(ClientStartTest, AStartWindowThatClosesAtOnceLetsNoClickIntoTheWindowUnderIt) {
+    SetClientOption(kTitleVariable, "Another program");
+    SetStartWindowDelay("0");
+    Install(ZEMBROCK_STANDIN_CLIENT, "Underneath.exe");
+    ASSERT_TRUE(m_shell->Open(m_folder.Path(), "Underneath.exe", "").started);
+    const auto underneath = [this] {
+        return test::ReadStandinClientRecord(m_folder / "Underneath-record.txt");
+    };
+    ASSERT_TRUE(test::Eventually([&] { return underneath().window.has_value(); }, kWinePatience));
+    SetClientOption(kTitleVariable, "");
+    SetClientOption(kCloseOnPressVariable, "1");
+    SetStartWindowDelay("500");
+    Install(ZEMBROCK_STANDIN_CLIENT, "Zembrock.exe");
+    ClientStartForm form = Form();
+
+    ASSERT_TRUE(m_launcher.Accept(form, m_interfaces));
+    TickUntilStopped();
+
+    ASSERT_FALSE(m_timer.Active()) << "the start window was never found";
+    const test::StandinClientRecord start = test::ReadStandinClientRecord(m_folder / "Zembrock-record.txt");
+    EXPECT_TRUE(start.closed);
+    EXPECT_EQ(std::count(start.lines.begin(), start.lines.end(), "press 1 250 595"), 1);
+    // Whatever the window under it would have received has arrived by the time it is clicked here.
+    const ScreenPoint free{underneath().window->left + 10, underneath().window->top + 10};
+    for (int click = 0; click < 2; ++click) {
+        m_pointer->MovePointer(free);
+        m_pointer->PressLeftButton();
+        m_pointer->ReleaseLeftButton();
+    }
+    ASSERT_TRUE(test::Eventually([&] { return underneath().closed; }, kWinePatience));
+    const test::StandinClientRecord under = underneath();
+    EXPECT_THAT(under.clicks,
+                ElementsAre(test::RecordedClick{.x = 10, .y = 10}, test::RecordedClick{.x = 10, .y = 10}));
+    // Nothing but the test's own two clicks: no release of the launcher's, no press.
+    EXPECT_EQ(std::count_if(under.lines.begin(), under.lines.end(),
+                            [](const std::string& line) {
+                                return line.starts_with("press ") || line.starts_with("release ");
+                            }),
+              4);
+    // The launcher told of the failed start instead of a click.
+    ASSERT_EQ(m_dialogs.notices.size(), 1U);
+    EXPECT_EQ(m_log.Entries().back().text, m_dialogs.notices[0].text);
+    EXPECT_EQ(m_log.Entries().back().colour, kLogFailure);
 }
 
 TEST_F(ClientStartTest, WithTheLauncherPresentOnlyTheLauncherRunsWithMP) {

@@ -223,6 +223,8 @@ TEST_F(Win32DesktopTest, ClicksThroughTheClientStartWindowAndPutsThePointerBack)
     const std::optional<ScreenPoint> userPointer = m_pointer->PointerPosition();
     ASSERT_EQ(userPointer, (ScreenPoint{17, 23}));
     m_pointer->BringToForeground(window);
+    EXPECT_TRUE(m_pointer->IsTopWindowAt(window, {rect->left + 250, rect->top + 595}));
+    EXPECT_FALSE(m_pointer->IsTopWindowAt(window, {rect->left - 1, rect->top}));
     std::vector<std::string> landed;
     for (const ScreenPoint aim : {ScreenPoint{250, 595}, ScreenPoint{405, 595}}) {
         const ScreenPoint target{rect->left + aim.x, rect->top + aim.y};
@@ -255,6 +257,7 @@ TEST_F(Win32DesktopTest, ClicksThroughTheClientStartWindowAndPutsThePointerBack)
                             [](const std::string& line) { return line.starts_with("press "); }),
               2);
     EXPECT_EQ(m_pointer->WindowRect(window), std::nullopt);
+    EXPECT_FALSE(m_pointer->IsTopWindowAt(window, {rect->left + 250, rect->top + 595}));
     EXPECT_EQ(m_pointer->FindWindowByTitle(kStartWindowTitle), 0U);
 }
 

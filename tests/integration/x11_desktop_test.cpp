@@ -218,8 +218,10 @@ TEST(PointerInputTest, WithoutADisplaySaysWhyAndDoesNothing) {
         EXPECT_EQ(pointer->PointerPosition(), std::nullopt);
         pointer->BringToForeground(1);
         pointer->MovePointer({.x = 1, .y = 1});
+        EXPECT_FALSE(pointer->IsTopWindowAt(1, {.x = 1, .y = 1}));
         pointer->PressLeftButton();
         pointer->ReleaseLeftButton();
+        pointer->AbandonLeftButton();
     }
 }
 
@@ -278,6 +280,8 @@ TEST_F(StartWindowTest, FindsTheWindowClicksItsButtonsAndLetsItGo) {
     const std::optional<ScreenPoint> user = m_pointer->PointerPosition();
     ASSERT_EQ(user, (ScreenPoint{.x = 1000, .y = 900}));
     m_pointer->BringToForeground(window);
+    EXPECT_TRUE(m_pointer->IsTopWindowAt(window, {.x = shown.left + 250, .y = shown.top + 595}));
+    EXPECT_FALSE(m_pointer->IsTopWindowAt(window, {.x = shown.left - 1, .y = shown.top}));
     Click({.x = shown.left + 250, .y = shown.top + 595});
     Click({.x = shown.left + 405, .y = shown.top + 595});
     m_pointer->SetPointerPosition(*user);
@@ -290,6 +294,7 @@ TEST_F(StartWindowTest, FindsTheWindowClicksItsButtonsAndLetsItGo) {
         return !m_pointer->WindowRect(window);
     }));
     EXPECT_EQ(m_pointer->FindWindowByTitle(title), 0U);
+    EXPECT_FALSE(m_pointer->IsTopWindowAt(window, {.x = shown.left + 250, .y = shown.top + 595}));
     ASSERT_TRUE(test::Eventually([&] { return Record().closed; }));
     const test::StandinClientRecord record = Record();
     EXPECT_THAT(record.clicks, ElementsAre(test::RecordedClick{.x = 250, .y = 595},

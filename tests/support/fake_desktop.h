@@ -57,8 +57,18 @@ public:
         actions.push_back("move " + Text(point));
         pointer = point;
     }
-    void PressLeftButton() override { actions.push_back("press"); }
+    bool IsTopWindowAt(WindowHandle handle, ScreenPoint point) override {
+        return window && handle == windowHandle && !covered && point.x >= window->left &&
+               point.x < window->right && point.y >= window->top && point.y < window->bottom;
+    }
+    void PressLeftButton() override {
+        actions.push_back("press");
+        if (++presses == closeAtPress) {
+            window.reset();
+        }
+    }
     void ReleaseLeftButton() override { actions.push_back("release"); }
+    void AbandonLeftButton() override { actions.push_back("abandon"); }
 
     static std::string Text(ScreenPoint point) {
         return std::to_string(point.x) + "," + std::to_string(point.y);
@@ -68,6 +78,9 @@ public:
     std::optional<ScreenRect> window;  // the window with windowTitle, when open
     std::string windowTitle;
     WindowHandle windowHandle = 7;
+    bool covered = false;  // another window lies over the whole window
+    int closeAtPress = 0;  // the press (counted from 1) that closes the window; 0 for none
+    int presses = 0;
     std::optional<ScreenPoint> pointer = ScreenPoint{5, 6};
     std::vector<std::string> searches;
     std::vector<std::string> actions;

@@ -2,8 +2,9 @@
 
 namespace zembrock::test {
 
-bool FakeDialogs::AskYesNo(const std::string& title, const std::string& text, DialogIcon icon) {
-    questions.push_back({title, text, icon});
+bool FakeDialogs::AskYesNo(const std::string& title, const std::string& text, DialogIcon icon,
+                           DefaultAnswer defaultAnswer) {
+    questions.push_back({title, text, icon, defaultAnswer});
     if (onQuestion) {
         onQuestion(questions.back());
     }

@@ -17,6 +17,7 @@ public:
         std::string title;
         std::string text;
         DialogIcon icon = DialogIcon::Information;
+        DefaultAnswer defaultAnswer = DefaultAnswer::Yes;
     };
     struct ColourRequest {
         Colour initial = kColourBlack;
@@ -24,7 +25,8 @@ public:
         bool fullOpen = false;
     };
 
-    bool AskYesNo(const std::string& title, const std::string& text, DialogIcon icon) override;
+    bool AskYesNo(const std::string& title, const std::string& text, DialogIcon icon,
+                  DefaultAnswer defaultAnswer) override;
     void ShowMessage(const std::string& title, const std::string& text, DialogIcon icon) override;
     void Notify(const std::string& title, const std::string& text, DialogIcon icon) override;
     std::optional<std::string> AskText(const std::string& title, const std::string& prompt,

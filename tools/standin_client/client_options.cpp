@@ -45,8 +45,11 @@ std::optional<std::pair<int, int>> ParsePosition(std::string_view text) {
     return std::pair{*x, *y};
 }
 
-ClientOptions ReadClientOptions() {
+ClientOptions ReadClientOptions(std::string_view defaultTitle) {
     ClientOptions options;
+    const std::string_view title = Variable("ZEMBROCK_STANDIN_CLIENT_TITLE");
+    options.title = title.empty() ? defaultTitle : title;
+    options.closeOnPress = Variable("ZEMBROCK_STANDIN_CLIENT_CLOSE_ON_PRESS") == "1";
     if (const auto delayMs = ParseDelayMs(Variable("ZEMBROCK_STANDIN_CLIENT_DELAY_MS"))) {
         options.delayMs = *delayMs;
     }

@@ -147,10 +147,10 @@ unsigned long StartWindow::Colour(Display* display, unsigned long rgb) {
 }
 
 void StartWindow::SetProperties(const ClientOptions& options) {
-    const std::string title = kStartWindowTitle;
+    const std::string& title = options.title;
     XStoreName(m_display, m_window, title.c_str());
     const Atom utf8 = XInternAtom(m_display, "UTF8_STRING", False);
-    // The title is plain ASCII, so its Latin-1 and UTF-8 forms are the same bytes.
+    // The titles are plain ASCII, so their Latin-1 and UTF-8 forms are the same bytes.
     XChangeProperty(m_display, m_window, XInternAtom(m_display, "_NET_WM_NAME", False), utf8, 8,
                     PropModeReplace,
                     // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): Xlib takes bytes
@@ -236,7 +236,7 @@ int Run(const std::filesystem::path& program) {
     }
 
     ClientSession session(program);
-    const ClientOptions options = ReadClientOptions();
+    const ClientOptions options = ReadClientOptions(kStartWindowTitle);
     const auto windowDue = std::chrono::steady_clock::now() + std::chrono::milliseconds(options.delayMs);
     while (g_stopRequested == 0 && std::chrono::steady_clock::now() < windowDue) {
         std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
@@ -287,6 +287,7 @@ int Run(const std::filesystem::path& program) {
                     case ButtonPress:
                         session.Pressed(static_cast<int>(event.xbutton.button), event.xbutton.x,
                                         event.xbutton.y);
+                        closing = options.closeOnPress;
                         break;
                     case ButtonRelease:
                         session.Released(static_cast<int>(event.xbutton.button), event.xbutton.x,

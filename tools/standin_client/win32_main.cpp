@@ -68,6 +68,7 @@ private:
 
     ClientSession& m_session;
     HWND m_window = nullptr;
+    bool m_closeOnPress = false;
     HBRUSH m_background = CreateSolidBrush(kBackground);
     HBRUSH m_panel = CreateSolidBrush(kPanel);
     HBRUSH m_border = CreateSolidBrush(kBorder);
@@ -103,7 +104,8 @@ bool StartWindow::Open(const ClientOptions& options) {
     if (RegisterClassExA(&windowClass) == 0) {
         return false;
     }
-    m_window = CreateWindowExA(0, kWindowClass, kStartWindowTitle, WS_POPUP | WS_VISIBLE, options.left,
+    m_closeOnPress = options.closeOnPress;
+    m_window = CreateWindowExA(0, kWindowClass, options.title.c_str(), WS_POPUP | WS_VISIBLE, options.left,
                                options.top, kStartWindowWidth, kStartWindowHeight, nullptr, nullptr,
                                GetModuleHandleA(nullptr), this);
     if (m_window == nullptr) {
@@ -179,6 +181,9 @@ void StartWindow::Button(HWND window, bool pressed, int button, LPARAM lParam) {
         // The release comes here too, as on X11, when the pointer leaves the window meanwhile.
         SetCapture(window);
         m_session.Pressed(button, PointX(lParam), PointY(lParam));
+        if (m_closeOnPress) {
+            DestroyWindow(window);
+        }
         return;
     }
     ReleaseCapture();
@@ -213,7 +218,7 @@ void StartWindow::Paint(HWND window) const {
 
 int Run() {
     ClientSession session(ProgramPath());
-    const ClientOptions options = ReadClientOptions();
+    const ClientOptions options = ReadClientOptions(kStartWindowTitle);
     Sleep(static_cast<DWORD>(options.delayMs));
     StartWindow window(session);
     if (!window.Open(options)) {

@@ -209,8 +209,44 @@ public:
         XTestFakeMotionEvent(m_display.get(), XDefaultScreen(m_display.get()), point.x, point.y, CurrentTime);
     }
 
+    bool IsTopWindowAt(WindowHandle window, ScreenPoint point) override {
+        if (!Connect() || window == 0) {
+            return false;
+        }
+        const ErrorTrap trap(m_display.get());
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(m_display.get(), window, &attributes) == 0 ||
+            attributes.map_state != IsViewable) {
+            return false;
+        }
+        const std::optional<Window> frame = TopLevelOf(window);
+        // The root's child at the point is the top-level window on top there, frame included.
+        int x = 0;
+        int y = 0;
+        Window top = 0;
+        return frame &&
+               XTranslateCoordinates(m_display.get(), m_root, m_root, point.x, point.y, &x, &y, &top) != 0 &&
+               top == *frame;
+    }
+
     void PressLeftButton() override { LeftButton(True); }
     void ReleaseLeftButton() override { LeftButton(False); }
+
+    // While this connection grabs the pointer, the release is reported to it alone.
+    void AbandonLeftButton() override {
+        if (!Connect()) {
+            return;
+        }
+        const ErrorTrap trap(m_display.get());
+        const bool grabbed = XGrabPointer(m_display.get(), m_root, False, ButtonReleaseMask, GrabModeAsync,
+                                          GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
+        XTestFakeButtonEvent(m_display.get(), 1, False, CurrentTime);
+        if (grabbed) {
+            // The release must have passed the grab before it ends.
+            XSync(m_display.get(), False);
+            XUngrabPointer(m_display.get(), CurrentTime);
+        }
+    }
 
 private:
     // True when the display is open and has XTest; the first call tries to open it, once, since

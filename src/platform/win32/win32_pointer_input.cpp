@@ -74,7 +74,19 @@ public:
 
     void PressLeftButton() override { mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0); }
 
+    bool IsTopWindowAt(WindowHandle window, ScreenPoint point) override {
+        if (window == 0 || IsWindow(ToHwnd(window)) == FALSE || IsWindowVisible(ToHwnd(window)) == FALSE) {
+            return false;
+        }
+        HWND under = WindowFromPoint(POINT{point.x, point.y});
+        return under != nullptr && GetAncestor(under, GA_ROOT) == ToHwnd(window);
+    }
+
     void ReleaseLeftButton() override { mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0); }
+
+    // Windows delivers the release to the window under the pointer; a window that did not see
+    // the press holds no capture, and its controls act only on a press and a release of their own.
+    void AbandonLeftButton() override { mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0); }
 };
 
 }  // namespace

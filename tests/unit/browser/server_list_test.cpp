@@ -20,8 +20,9 @@ using Texts = std::vector<std::string>;
 // The fake dialogs, also keeping the text each input box was opened with.
 class RecordingDialogs final : public Dialogs {
 public:
-    bool AskYesNo(const std::string& title, const std::string& text, DialogIcon icon) override {
-        return fake.AskYesNo(title, text, icon);
+    bool AskYesNo(const std::string& title, const std::string& text, DialogIcon icon,
+                  DefaultAnswer defaultAnswer) override {
+        return fake.AskYesNo(title, text, icon, defaultAnswer);
     }
     void ShowMessage(const std::string& title, const std::string& text, DialogIcon icon) override {
         fake.ShowMessage(title, text, icon);

@@ -271,6 +271,53 @@ TEST_F(ClientLauncherTest, TicksStartTheClientOnceThenClickTheStartWindowTwiceAn
     EXPECT_EQ(m_pointer.actions.size(), 8U);
 }
 
+// A start window that goes away or is covered while it is being clicked.
+struct VanishingWindowCase {
+    const char* name;
+    int closeAtPress;
+    bool covered;
+    std::vector<std::string> actions;
+};
+
+class VanishingStartWindowTest : public ClientLauncherTest,
+                                 public testing::WithParamInterface<VanishingWindowCase> {};
+
+TEST_P(VanishingStartWindowTest, GetsNoFurtherPressOrReleaseAndTheStartFails) {
+    StartClient();
+    m_launcher.Tick();
+    m_pointer.pointer = ScreenPoint{11, 22};
+    m_pointer.window = ScreenRect{100, 80, 900, 730};
+    m_pointer.closeAtPress = GetParam().closeAtPress;
+    m_pointer.covered = GetParam().covered;
+
+    m_launcher.Tick();
+
+    EXPECT_EQ(m_pointer.actions, GetParam().actions);
+    EXPECT_FALSE(m_launcher.Starting());
+    EXPECT_EQ(m_restores, 1);
+    EXPECT_EQ(m_log.Entries().back().colour, kLogFailure);
+    EXPECT_THAT(LogTexts(), testing::Not(testing::Contains("Game client's start window clicked.")));
+    ASSERT_EQ(m_dialogs.notices.size(), 1U);
+    EXPECT_EQ(m_dialogs.notices[0].text, m_log.Entries().back().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VanishingStartWindowTest,
+    testing::Values(VanishingWindowCase{"ClosedByTheFirstPress",
+                                        1,
+                                        false,
+                                        {"foreground 7", "move 350,675", "press", "abandon", "set 11,22"}},
+                    VanishingWindowCase{"ClosedByTheSecondPress",
+                                        2,
+                                        false,
+                                        {"foreground 7", "move 350,675", "press", "release", "move 505,675",
+                                         "press", "abandon", "set 11,22"}},
+                    VanishingWindowCase{"CoveredBeforeTheFirstPress",
+                                        0,
+                                        true,
+                                        {"foreground 7", "move 350,675", "set 11,22"}}),
+    [](const testing::TestParamInfo<VanishingWindowCase>& tested) { return std::string(tested.param.name); });
+
 TEST_F(ClientLauncherTest, ATickWhileAClickIsHeldDoesNotClickAgain) {
     StartClient();
     m_launcher.Tick();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "support/fake_dialogs.h"
@@ -120,7 +121,8 @@ TEST_F(GameModeEditorTest, HeadingOfFilesOutsideTheCatalogue) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"gameOpt gametype \"mymode\"\r\n", "MYMODE"},
         {"// no game type\r\n", ""},
-        {"gameOpt gametype \"war", ""},
+        // A code without its closing quote ends at the line's end.
+        {"gameOpt gametype \"mymode\r\n// next line \"x\"\r\n", "MYMODE"},
     };
     for (const auto& [bytes, heading] : cases) {
         Write("x.dsr", bytes);
@@ -181,6 +183,39 @@ TEST_F(GameModeEditorTest, SaveAsWritesANewFileAndListsItAgain) {
     EXPECT_EQ(test::ReadFile(Players2() / "My Mode.dsr"), "edited by hand\r\n");
     EXPECT_EQ(m_editor.Files().entries, (Texts{"My Mode.dsr", "sd.dsr"}));
     EXPECT_EQ(m_editor.SelectedFileName(), "My Mode.dsr");
+}
+
+// A name refused at Save As, or a file that could not be written, is told with its own reason.
+TEST_F(GameModeEditorTest, SaveAsNamesTheReasonOfARefusal) {
+    Write("sd.dsr", kSdFile);
+    m_editor.RefreshGameModeFiles();
+    m_editor.LoadGameModeFile(m_dialogs);
+    const struct {
+        const char* name;
+        std::string answer;
+        bool removePlayers2;
+        std::string reason;
+    } cases[] = {
+        {"too long", std::string(252, 'a'), false, "The name is too long for a game-mode file"},
+        {"no players2 folder", "fresh", true, "could not be written to \"fresh.dsr\". No file was created."},
+    };
+    for (const auto& refused : cases) {
+        SCOPED_TRACE(refused.name);
+        if (refused.removePlayers2) {
+            fs::remove_all(Players2());
+        }
+        m_dialogs.messages.clear();
+        m_dialogs.textAnswer = refused.answer;
+
+        EXPECT_FALSE(m_editor.SaveAs(m_dialogs));
+
+        ASSERT_EQ(m_dialogs.messages.size(), 1U);
+        EXPECT_NE(m_dialogs.messages[0].text.find(refused.reason), std::string::npos)
+            << m_dialogs.messages[0].text;
+        EXPECT_EQ(m_dialogs.messages[0].text.find("The old file is unchanged"), std::string::npos);
+        std::error_code error;
+        EXPECT_FALSE(fs::exists(Players2() / (refused.answer + ".dsr"), error));
+    }
 }
 
 TEST_F(GameModeEditorTest, DeleteAsksAndReportsAFileThatCannotGo) {

@@ -12,6 +12,7 @@ namespace {
 constexpr const char* kTimeLimitPrefix = "gameOpt commonOption.timeLimit \"";
 constexpr const char* kRoundLengthPrefix = "gameOpt sdData.roundLength \"";
 constexpr const char* kGameTypePrefix = "gameOpt gametype \"";
+constexpr const char* kBombTimerPrefix = "gameOpt sdData.bombTimer \"";
 
 struct ReadCase {
     const char* name;
@@ -38,9 +39,6 @@ INSTANTIATE_TEST_SUITE_P(
                  "gameOpt sdData.roundLengthMax \"3\"\r\ngameOpt sdData.roundLength \"2.5000\"\r\n",
                  kRoundLengthPrefix, "2.5000"},
         ReadCase{"MissingPrefix", "gameOpt commonOption.scoreLimit \"4\"\r\n", kTimeLimitPrefix, ""},
-        ReadCase{"NoClosingQuoteIsAbsent", "gameOpt commonOption.timeLimit \"10.0000", kTimeLimitPrefix, ""},
-        ReadCase{"ValueRunsToTheNextQuote", "gameOpt commonOption.timeLimit \"10\r\ngameOpt x \"1\"",
-                 kTimeLimitPrefix, "10\r\ngameOpt x "},
         ReadCase{"EmptyValue", "gameOpt commonOption.timeLimit \"\"\r\n", kTimeLimitPrefix, ""},
         ReadCase{"LastLineWithoutLineBreak", "// x\r\ngameOpt commonOption.timeLimit \"5.0000\"",
                  kTimeLimitPrefix, "5.0000"},
@@ -88,8 +86,6 @@ INSTANTIATE_TEST_SUITE_P(
                   "war", "gameOpt GAMETYPE \"sd\"\r\n"},
         WriteCase{"MissingSettingIsNeverAdded", "gameOpt commonOption.scoreLimit \"4\"\r\n", kTimeLimitPrefix,
                   "10.0000", "gameOpt commonOption.scoreLimit \"4\"\r\n"},
-        WriteCase{"NoClosingQuoteLeavesTheTextAlone", "gameOpt commonOption.timeLimit \"10.0000\r\n// rest",
-                  kTimeLimitPrefix, "20.0000", "gameOpt commonOption.timeLimit \"10.0000\r\n// rest"},
         WriteCase{"MissingFinalLineBreakStaysMissing", "// x\r\ngameOpt commonOption.timeLimit \"10.0000\"",
                   kTimeLimitPrefix, "20.0000", "// x\r\ngameOpt commonOption.timeLimit \"20.0000\""},
         WriteCase{"Windows1252BytesKept",
@@ -99,6 +95,48 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"EmptyPrefixLeavesTheTextAlone", "gameOpt gametype \"sd\"", "", "x",
                   "gameOpt gametype \"sd\""}),
     [](const testing::TestParamInfo<WriteCase>& tested) { return std::string(tested.param.name); });
+
+// A line whose value lacks its closing quote, followed by whole settings that must survive it.
+struct DamagedLineCase {
+    const char* name;
+    std::string text;
+    std::string read;     // the damaged value as ReadOption gives it
+    std::string written;  // the text after writing 5.0000 to the damaged setting
+};
+
+class DamagedLineTest : public testing::TestWithParam<DamagedLineCase> {};
+
+TEST_P(DamagedLineTest, TheValueEndsAtItsLineAndTheNextSettingsStayWhole) {
+    const DamagedLineCase& tested = GetParam();
+    EXPECT_EQ(ReadOption(tested.text, kRoundLengthPrefix), tested.read);
+    const std::string written = WriteOption(tested.text, kRoundLengthPrefix, "5.0000");
+    EXPECT_EQ(written, tested.written);
+    EXPECT_EQ(ReadOption(written, kBombTimerPrefix), ReadOption(tested.text, kBombTimerPrefix));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamagedLineTest,
+    testing::Values(
+        DamagedLineCase{"CrLf", "gameOpt sdData.roundLength \"2.5000\r\ngameOpt sdData.bombTimer \"45\"\r\n",
+                        "2.5000",
+                        "gameOpt sdData.roundLength \"5.0000\"\r\ngameOpt sdData.bombTimer \"45\"\r\n"},
+        DamagedLineCase{"BareLineFeed",
+                        "gameOpt sdData.roundLength \"2.5000\ngameOpt sdData.bombTimer \"45\"\n", "2.5000",
+                        "gameOpt sdData.roundLength \"5.0000\"\ngameOpt sdData.bombTimer \"45\"\n"},
+        DamagedLineCase{"BareCarriageReturn",
+                        "gameOpt sdData.roundLength \"2.5000\rgameOpt sdData.bombTimer \"45\"\r", "2.5000",
+                        "gameOpt sdData.roundLength \"5.0000\"\rgameOpt sdData.bombTimer \"45\"\r"},
+        DamagedLineCase{"EmptyValueWithoutQuote",
+                        "gameOpt sdData.roundLength \"\r\ngameOpt sdData.bombTimer \"45\"\r\n", "",
+                        "gameOpt sdData.roundLength \"5.0000\"\r\ngameOpt sdData.bombTimer \"45\"\r\n"},
+        DamagedLineCase{
+            "BlankAndCommentBeforeTheNextSetting",
+            "gameOpt sdData.roundLength \"2.5 \r\n// \"quoted\"\r\ngameOpt sdData.bombTimer \"45\"", "2.5 ",
+            "gameOpt sdData.roundLength \"5.0000\"\r\n// \"quoted\"\r\ngameOpt sdData.bombTimer \"45\""},
+        DamagedLineCase{"LastLineWithoutLineBreak",
+                        "gameOpt sdData.bombTimer \"45\"\r\ngameOpt sdData.roundLength \"2.5000", "2.5000",
+                        "gameOpt sdData.bombTimer \"45\"\r\ngameOpt sdData.roundLength \"5.0000\""}),
+    [](const testing::TestParamInfo<DamagedLineCase>& tested) { return std::string(tested.param.name); });
 
 TEST(GameTypeSetting, IsReadByItsExactKeyPrefix) {
     EXPECT_EQ(ReadGameTypeCode("// SD\r\ngameOpt gametype \"sd\"\r\ngameOpt gametype \"war\"\r\n"), "sd");
