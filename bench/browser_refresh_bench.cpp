@@ -14,7 +14,7 @@
 //                         [--standin PATH] [--rows FILE] [--no-system-proxy]
 //
 // Without --run: 2,000 and 10,000 servers at 20 ms, and 2,000 with a tenth of them silent.
-// --rows appends one line per row (servers, query number, batch, ms into the batch, address:port,
+// --rows appends one line per row (servers, page, query number, batch, ms into the batch, address:port,
 // ping, delay, microseconds from the query until the reply reached the application, less the delay).
 // The swarm takes ports the system hands out unless --base-port names its first one.
 // The exit status is 1 when a refresh misses a target, 2 when a run cannot be made.
@@ -269,12 +269,16 @@ std::map<std::string, KnownServer> ReadKnownServers(const fs::path& file) {
 // Headless: the refresh alone, with nothing on screen. Shown: the real Server List page on screen.
 enum class PageMode : std::uint8_t { Headless, Shown };
 
+std::string_view ModeName(PageMode mode) {
+    return mode == PageMode::Shown ? "shown" : "headless";
+}
+
 // Counts the paints of one widget.
 class PaintCounter final : public QObject {
 public:
     explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
     bool eventFilter(QObject* /*watched*/, QEvent* event) override {
-        count += event->type() == QEvent::Paint ? 1 : 0;
+        count += event->type() == QEvent::Paint ? 1U : 0U;
         return false;
     }
 
@@ -797,7 +801,7 @@ std::vector<RunResult> MeasurePresses(const Options& options, const RunResult& b
             refresh.RefreshInternetList();
         }
         // The refresh returns once it is over; the list may also arrive after the press's own wait.
-        const auto deadline = pressed + std::chrono::milliseconds(plan.servers * 10 + 60'000);
+        const auto deadline = pressed + std::chrono::milliseconds(base.plan.servers * 10 + 60'000);
         while (phase != Phase::Done && Steady::now() < deadline) {
             pump.PumpOnce();
             clock.SleepMs(1);
@@ -880,7 +884,8 @@ std::vector<RunResult> MeasurePresses(const Options& options, const RunResult& b
             replyWaits.push_back(waitUs);
             if (rowsOut) {
                 const std::size_t batchStart = index / zembrock::kQuerySlotCount * zembrock::kQuerySlotCount;
-                rowsOut << plan.servers << ' ' << index << ' ' << index / zembrock::kQuerySlotCount << ' '
+                rowsOut << base.plan.servers << ' ' << ModeName(mode) << ' ' << index << ' '
+                        << index / zembrock::kQuerySlotCount << ' '
                         << Fixed(MsBetween(sends[batchStart], sent), 3) << ' ' << endpoint << ' ' << row.ping
                         << ' ' << known->second.delayMs << ' ' << Fixed(waitUs, 0) << '\n';
             }
@@ -904,10 +909,6 @@ std::vector<RunResult> MeasurePresses(const Options& options, const RunResult& b
 
 std::string Verdict(bool pass) {
     return pass ? " PASS" : " FAIL";
-}
-
-std::string_view ModeName(PageMode mode) {
-    return mode == PageMode::Shown ? "shown" : "headless";
 }
 
 std::string Ordinal(std::size_t number) {
