@@ -40,7 +40,7 @@ ServerListPage::ServerListPage(Models models, QWidget* parent)
       m_cmdRefreshFavourites(MakeButton(kRefreshCaption.data(), "cmdRefreshList_0", this)),
       m_cmdRemoveFav(MakeButton("Remove", "cmdRemoveFav", this)),
       m_cmdRefreshHistory(MakeButton(kRefreshCaption.data(), "cmdRefreshList_1", this)),
-      m_labelTimer(new QTimer(this)),
+      m_renderTimer(new QTimer(this)),
       m_lists{{{QueryTarget::InternetList,
                 &m_models.views.internet,
                 &m_models.sorts.internet,
@@ -79,9 +79,9 @@ ServerListPage::ServerListPage(Models models, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(labels);
     layout->addWidget(m_tabs, 1);
-    m_labelTimer->setSingleShot(true);
-    m_labelTimer->setInterval(kLabelsWhileRefreshingMs);
-    connect(m_labelTimer, &QTimer::timeout, this, [this] { RenderLabels(); });
+    m_renderTimer->setSingleShot(true);
+    m_renderTimer->setInterval(kRenderWhileRefreshingMs);
+    connect(m_renderTimer, &QTimer::timeout, this, [this] { RenderHeld(); });
 
     // Each press runs its refresh to the end inside the click, serving events meanwhile; a
     // press of the same button in the middle of it cancels it.
@@ -108,7 +108,7 @@ ServerListPage::ServerListPage(Models models, QWidget* parent)
         }
         Render();
     });
-    RenderLabels();
+    RenderHeld();
 }
 
 QWidget* ServerListPage::MakeListTab(ListTab& tab, const char* viewName,
@@ -212,9 +212,13 @@ void ServerListPage::RowAdded(QueryTarget target) {
     for (ListTab& tab : m_lists) {
         if (tab.target == target && !tab.rows->empty()) {
             tab.model->RowPlaced(static_cast<int>(PlaceAddedRow(*tab.rows, *tab.sort)));
+            // The first row after a tick is painted at once, those after it wait for the next.
+            if (m_renderTimer->isActive()) {
+                tab.view->setUpdatesEnabled(false);
+            }
         }
     }
-    RenderLabelsSoon();
+    RenderSoon();
 }
 
 bool ServerListPage::Refreshing() const {
@@ -222,22 +226,26 @@ bool ServerListPage::Refreshing() const {
            m_models.favourites.Caption() != kRefreshCaption || m_models.history.Caption() != kRefreshCaption;
 }
 
-void ServerListPage::RenderLabels() {
-    m_labelTimer->stop();
+void ServerListPage::RenderHeld() {
+    m_renderTimer->stop();
     m_lblPlayers->setText(FromAnsi(m_models.views.playersLabel));
     m_lblServers->setText(FromAnsi(m_models.views.serversLabel));
+    for (ListTab& tab : m_lists) {
+        // Painted whole on the next turn.
+        tab.view->setUpdatesEnabled(true);
+    }
 }
 
-void ServerListPage::RenderLabelsSoon() {
+void ServerListPage::RenderSoon() {
     if (!Refreshing()) {
-        RenderLabels();
-    } else if (!m_labelTimer->isActive()) {
-        m_labelTimer->start();
+        RenderHeld();
+    } else if (!m_renderTimer->isActive()) {
+        m_renderTimer->start();
     }
 }
 
 void ServerListPage::Render() {
-    RenderLabelsSoon();
+    RenderSoon();
     m_cmdServerList->setText(FromAnsi(m_models.internet.Caption()));
     m_cmdRefreshFavourites->setText(FromAnsi(m_models.favourites.Caption()));
     m_cmdRefreshHistory->setText(FromAnsi(m_models.history.Caption()));

@@ -53,11 +53,13 @@ public:
     // every turn of its waits, the labels follow on a timer a few times a second instead, so that
     // no turn of the event loop has the page painted for a counter alone.
     void Render();
-    // A reply added a row to the list of `target`: it takes its place in the list's order.
+    // A reply added a row to the list of `target`: it takes its place in the list's order. While a
+    // refresh runs, the list is painted at most once per tick of the same timer: a view repaints
+    // all of itself on the turn after a row is inserted, and replies come in on nearly every turn.
     void RowAdded(QueryTarget target);
 
-    // How often the labels are shown while a refresh runs.
-    static constexpr int kLabelsWhileRefreshingMs = 250;
+    // How often the labels are shown and the lists painted while a refresh runs.
+    static constexpr int kRenderWhileRefreshingMs = 250;
 
 private:
     struct ListTab {
@@ -76,8 +78,8 @@ private:
     void SyncList(ListTab& tab);
     void KeepSelection(ListTab& tab);
     std::string SelectedServer(const ListTab& tab) const;
-    void RenderLabels();
-    void RenderLabelsSoon();
+    void RenderHeld();
+    void RenderSoon();
     bool Refreshing() const;
 
     Models m_models;
@@ -89,7 +91,7 @@ private:
     QPushButton* m_cmdRefreshFavourites;
     QPushButton* m_cmdRemoveFav;
     QPushButton* m_cmdRefreshHistory;
-    QTimer* m_labelTimer;
+    QTimer* m_renderTimer;  // runs while a refresh holds the labels or a list's paint back
     std::array<ListTab, 3> m_lists;
 };
 

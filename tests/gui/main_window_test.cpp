@@ -992,8 +992,8 @@ TEST_F(ServerListPageTest, InternetRowsGoToTheFavouritesAndComeOutAgain) {
 
 // A refresh of a few hundred servers, with the page on screen: the views are told of each row as
 // it comes and of the whole list once, for the sort by ping at the end, never of rows that did not
-// change on a turn of the loop; the labels follow a timer while the refresh runs and are right at
-// its end.
+// change on a turn of the loop; the list is painted and the labels shown on a timer while the
+// refresh runs, and both are right at its end.
 TEST_F(ServerListPageTest, ARefreshMarksOnlyWhatChangedForPainting) {
     constexpr int kServers = 300;
     test::WriteFile(m_folder.Path() / kBrowserSettingsFileName, "[Browser]\r\nMasterServer=master.test\r\n");
@@ -1040,6 +1040,15 @@ TEST_F(ServerListPageTest, ARefreshMarksOnlyWhatChangedForPainting) {
                          [&mine, model] { mine.rowsAtReset.push_back(model->rowCount()); });
         QObject::connect(model, &QAbstractItemModel::rowsInserted, [&mine] { ++mine.inserted; });
     }
+    // Counts the paints of the internet list.
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+            paints += event->type() == QEvent::Paint ? 1 : 0;
+            return false;
+        }
+    } internetPaints;
+    views[0]->viewport()->installEventFilter(&internetPaints);
     auto* players = Find<QLabel>("lblPlayers");
     auto* servers = Find<QLabel>("lblServers");
     int labelChanges = 0;
@@ -1088,8 +1097,12 @@ TEST_F(ServerListPageTest, ARefreshMarksOnlyWhatChangedForPainting) {
     }
 
     EXPECT_TRUE(labelsMovedMidway);
-    // One change per tick of the labels' timer at most, and the one at the end.
-    EXPECT_LE(labelChanges, refreshMs / ServerListPage::kLabelsWhileRefreshingMs + 2);
+    // One change and one paint per tick of the timer at most, and the ones at the end.
+    const qint64 ticks = refreshMs / ServerListPage::kRenderWhileRefreshingMs;
+    EXPECT_LE(labelChanges, ticks + 2);
+    EXPECT_LE(internetPaints.paints, ticks + 2);
+    const int paintsAtTheEnd = internetPaints.paints;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return internetPaints.paints > paintsAtTheEnd; }, 10'000));
     EXPECT_EQ(servers->text(), QStringLiteral("Servers 300(300) Online: 300"));
     EXPECT_EQ(players->text(), QStringLiteral("Players 900(0)"));
 }
