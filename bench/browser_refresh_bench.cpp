@@ -678,6 +678,16 @@ std::vector<RunResult> Measure(const Options& options, const RunPlan& plan) {
             options, base, mode, manifest, master.substr(0, colon), *masterPort, folder.Path());
         results.insert(results.end(), presses.begin(), presses.end());
     }
+    // Shown, the page must not slow the refresh down: the walk is held to the bound of the headless
+    // refresh of the same press, whose queries left without the page painted between them.
+    for (RunResult& shown : results) {
+        for (const RunResult& headless : results) {
+            if (shown.mode == PageMode::Shown && headless.mode == PageMode::Headless &&
+                headless.press == shown.press && headless.error.empty()) {
+                shown.boundMs = headless.boundMs;
+            }
+        }
+    }
     return results;
 }
 
