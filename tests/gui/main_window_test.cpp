@@ -1097,10 +1097,11 @@ TEST_F(ServerListPageTest, ARefreshMarksOnlyWhatChangedForPainting) {
     }
 
     EXPECT_TRUE(labelsMovedMidway);
-    // One change and one paint per tick of the timer at most, and the ones at the end.
+    // One change and one paint per tick of the timer at most, besides the list's first paint on
+    // the tab and the ones at the end.
     const qint64 ticks = refreshMs / ServerListPage::kRenderWhileRefreshingMs;
     EXPECT_LE(labelChanges, ticks + 2);
-    EXPECT_LE(internetPaints.paints, ticks + 2);
+    EXPECT_LE(internetPaints.paints, ticks + 3);
     const int paintsAtTheEnd = internetPaints.paints;
     EXPECT_TRUE(QTest::qWaitFor([&] { return internetPaints.paints > paintsAtTheEnd; }, 10'000));
     EXPECT_EQ(servers->text(), QStringLiteral("Servers 300(300) Online: 300"));
