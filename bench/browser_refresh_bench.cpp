@@ -767,7 +767,7 @@ std::vector<RunResult> MeasurePresses(const Options& options, const RunResult& b
             phase = Phase::Done;
             probe.Finish(now);
         }
-        // The application has the page shown it after every change.
+        // The application has the page show every change.
         if (shownPage != nullptr) {
             shownPage->Render();
         }
@@ -928,9 +928,8 @@ std::string Ordinal(std::size_t number) {
 
 void PrintTable(const std::vector<RunResult>& results) {
     std::cout
-        << "| servers | silent | page | refresh | answered | rows | rows check | batches | list ms | sending "
-           "ms "
-           "| bound ms | walk ms | walk/bound | ping - delay median/p95/max ms "
+        << "| servers | silent | page | refresh | answered | rows | rows check | batches | list ms "
+           "| sending ms | bound ms | walk ms | walk/bound | ping - delay median/p95/max ms "
            "| stall walk: pump gap / probe ms | stall whole: pump gap / probe ms | total ms | list paints |\n"
         << "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
     for (const RunResult& run : results) {
