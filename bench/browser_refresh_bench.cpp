@@ -1,19 +1,20 @@
 // The internet list's refresh from end to end: the real InternetRefresh on the real Qt sockets
 // (QtTcpClient, QtUdpSlotFactory, QtEventPump, SystemClock) against the stand-in master server and
-// swarm (tools/standin_browser), headless. For every run it starts a swarm whose servers answer
-// after a known delay, presses Refresh (twice by default: the first refresh after start-up makes
-// the query slots, the next ones reuse them), waits each time until the caption is back at
-// "Refresh" and the list is sorted by ping, and prints one row of a table per refresh: the rows
-// against the servers that answer, the walk over the batches against its bound, the measured ping
-// against the known delay and the longest stall of the event loop. docs/performance.md explains
-// the columns. Linux only (the swarm is).
+// swarm (tools/standin_browser), first headless, then with the real Server List page shown (on the
+// offscreen platform, or the X server that QT_QPA_PLATFORM=xcb names), as the user sees it. For
+// every run it starts a swarm whose servers answer after a known delay, presses Refresh (twice by
+// default in each way: the first refresh makes the query slots, the next ones reuse them), waits
+// each time until the caption is back at "Refresh" and the list is sorted by ping, and prints one
+// row of a table per refresh: the rows against the servers that answer, the walk over the batches
+// against its bound, the measured ping against the known delay and the longest stall of the event
+// loop. docs/performance.md explains the columns. Linux only (the swarm is).
 //
 //   browser_refresh_bench [--run SERVERS[:DELAY_MS[:SILENT_PERCENT]]]... [--delay MS]
 //                         [--refreshes N] [--ports-per-address K] [--base-port P]
 //                         [--standin PATH] [--rows FILE] [--no-system-proxy]
 //
 // Without --run: 2,000 and 10,000 servers at 20 ms, and 2,000 with a tenth of them silent.
-// --rows appends one line per row (servers, query number, batch, ms into the batch, address:port,
+// --rows appends one line per row (servers, page, query number, batch, ms into the batch, address:port,
 // ping, delay, microseconds from the query until the reply reached the application, less the delay).
 // The swarm takes ports the system hands out unless --base-port names its first one.
 // The exit status is 1 when a refresh misses a target, 2 when a run cannot be made.
@@ -21,10 +22,15 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QEvent>
 #include <QMetaObject>
 #include <QNetworkProxy>
 #include <QObject>
+#include <QPushButton>
+#include <QTableView>
+#include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -52,9 +58,12 @@
 
 #include "app/qt_network.h"
 #include "app/qt_ports.h"
+#include "app/server_list_page.h"
 #include "browser/internet_refresh.h"
 #include "browser/list_sort.h"
 #include "browser/query_slots.h"
+#include "browser/saved_list_refresh.h"
+#include "browser/server_list.h"
 #include "browser/status_views.h"
 #include "platform/dialogs.h"
 #include "platform/system_clock.h"
@@ -256,6 +265,25 @@ std::map<std::string, KnownServer> ReadKnownServers(const fs::path& file) {
     }
     return servers;
 }
+
+// Headless: the refresh alone, with nothing on screen. Shown: the real Server List page on screen.
+enum class PageMode : std::uint8_t { Headless, Shown };
+
+std::string_view ModeName(PageMode mode) {
+    return mode == PageMode::Shown ? "shown" : "headless";
+}
+
+// Counts the paints of one widget.
+class PaintCounter final : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        count += event->type() == QEvent::Paint ? 1U : 0U;
+        return false;
+    }
+
+    std::size_t count = 0;
+};
 
 // Where the refresh stands; each stall is counted in the phase that it ends in.
 enum class Phase : std::uint8_t { Idle, Master, Walk, Sort, Done };
@@ -544,6 +572,8 @@ long Preemptions() {
 struct RunResult {
     RunPlan plan;
     std::size_t press = 0;  // the first refresh makes the query slots, the later ones reuse them
+    PageMode mode = PageMode::Headless;
+    std::size_t listPaints = 0;  // paints of the internet list while the page is shown
     std::string error;
     std::size_t answering = 0;  // normal servers of the manifest
     std::size_t rows = 0;
@@ -588,7 +618,16 @@ struct RunResult {
     }
 };
 
-// Starts the swarm and presses Refresh the given number of times: one base for each press.
+// Presses Refresh the given number of times against a running swarm, with everything a refresh
+// uses made afresh (so the 1st press makes the query slots): one result for each press. Shown,
+// the real Server List page is on screen, wired to the refresh as the application wires it, and
+// Refresh is pressed by a click on its button.
+std::vector<RunResult> MeasurePresses(const Options& options, const RunResult& base, PageMode mode,
+                                      const std::map<std::string, KnownServer>& manifest,
+                                      const std::string& masterHost, std::uint16_t masterPort,
+                                      const fs::path& programFolder);
+
+// Starts the swarm and measures its refreshes headless, then with the page shown.
 std::vector<RunResult> Measure(const Options& options, const RunPlan& plan) {
     RunResult base;
     base.plan = plan;
@@ -634,7 +673,29 @@ std::vector<RunResult> Measure(const Options& options, const RunPlan& plan) {
         base.error = "no master in the ready line";
         return {base};
     }
+    std::vector<RunResult> results;
+    for (const PageMode mode : {PageMode::Headless, PageMode::Shown}) {
+        const std::vector<RunResult> presses = MeasurePresses(
+            options, base, mode, manifest, master.substr(0, colon), *masterPort, folder.Path());
+        results.insert(results.end(), presses.begin(), presses.end());
+    }
+    // Shown, the page must not slow the refresh down: the walk is held to the bound of the headless
+    // refresh of the same press, whose queries left without the page painted between them.
+    for (RunResult& shown : results) {
+        for (const RunResult& headless : results) {
+            if (shown.mode == PageMode::Shown && headless.mode == PageMode::Headless &&
+                headless.press == shown.press && headless.error.empty()) {
+                shown.boundMs = headless.boundMs;
+            }
+        }
+    }
+    return results;
+}
 
+std::vector<RunResult> MeasurePresses(const Options& options, const RunResult& base, PageMode mode,
+                                      const std::map<std::string, KnownServer>& manifest,
+                                      const std::string& masterHost, std::uint16_t masterPort,
+                                      const fs::path& programFolder) {
     std::atomic<Phase> phase = Phase::Idle;
     zembrock::SystemClock clock;
     TimedPump pump(phase);
@@ -642,10 +703,16 @@ std::vector<RunResult> Measure(const Options& options, const RunPlan& plan) {
     RecordingSlotFactory factory;
     RecordingDialogs dialogs;
     zembrock::BrowserViews views;
-    zembrock::ListSort internetSort;
+    zembrock::BrowserSorts sorts;
+    zembrock::ListSort& internetSort = sorts.internet;
+    zembrock::ServerListPage* shownPage = nullptr;
     zembrock::QuerySlots querySlots(
-        factory, clock, [&views](zembrock::QueryTarget target, const zembrock::ServerStatus& status) {
+        factory, clock,
+        [&views, &shownPage](zembrock::QueryTarget target, const zembrock::ServerStatus& status) {
             zembrock::ShowStatusReply(views, target, status);
+            if (shownPage != nullptr && views.List(target) != nullptr) {
+                shownPage->RowAdded(target);
+            }
         });
     zembrock::InternetRefresh* refreshing = nullptr;
     std::optional<Steady::time_point> listArrived;
@@ -660,7 +727,30 @@ std::vector<RunResult> Measure(const Options& options, const RunPlan& plan) {
     RecordingTcpClient masterClient(qtMaster);
     zembrock::InternetRefresh refresh(masterClient, querySlots, views, internetSort, clock, pump, dialogs);
     refreshing = &refresh;
-    refresh.SetMaster(master.substr(0, colon), *masterPort);
+    refresh.SetMaster(masterHost, masterPort);
+    zembrock::SavedListRefresh favourites(zembrock::SavedList::Favourites, programFolder, querySlots, views,
+                                          sorts.favourites, clock, pump, dialogs);
+    zembrock::SavedListRefresh history(zembrock::SavedList::History, programFolder, querySlots, views,
+                                       sorts.history, clock, pump, dialogs);
+    zembrock::ServerList serverList;
+    std::unique_ptr<zembrock::ServerListPage> page;
+    std::unique_ptr<PaintCounter> paints;
+    QPushButton* refreshButton = nullptr;
+    if (mode == PageMode::Shown) {
+        page = std::make_unique<zembrock::ServerListPage>(zembrock::ServerListPage::Models{
+            views, sorts, refresh, favourites, history, serverList, querySlots, dialogs, programFolder, {}});
+        page->resize(880, 380);
+        page->show();
+        auto* const internetList = page->findChild<QTableView*>(QStringLiteral("lvwInternet"));
+        paints = std::make_unique<PaintCounter>(internetList->viewport());
+        refreshButton = page->findChild<QPushButton*>(QStringLiteral("cmdServerList"));
+        const auto exposed = Steady::now() + std::chrono::seconds(5);
+        while (!page->windowHandle()->isExposed() && Steady::now() < exposed) {
+            pump.PumpOnce();
+            clock.SleepMs(1);
+        }
+        shownPage = page.get();
+    }
 
     Steady::time_point pressed;
     Steady::time_point walkEnded;
@@ -678,6 +768,10 @@ std::vector<RunResult> Measure(const Options& options, const RunPlan& plan) {
             phase = Phase::Done;
             probe.Finish(now);
         }
+        // The application has the page show every change.
+        if (shownPage != nullptr) {
+            shownPage->Render();
+        }
     };
 
     probe.Start();
@@ -686,6 +780,7 @@ std::vector<RunResult> Measure(const Options& options, const RunPlan& plan) {
         results.push_back(base);
         RunResult& result = results.back();
         result.press = press;
+        result.mode = mode;
         factory.Reset();
         listArrived.reset();
         pump.Reset();
@@ -708,9 +803,16 @@ std::vector<RunResult> Measure(const Options& options, const RunPlan& plan) {
         pressed = Steady::now();
         phase = Phase::Master;
         pump.Start();
-        refresh.RefreshInternetList();
+        if (paints) {
+            paints->count = 0;
+        }
+        if (refreshButton != nullptr) {
+            refreshButton->click();
+        } else {
+            refresh.RefreshInternetList();
+        }
         // The refresh returns once it is over; the list may also arrive after the press's own wait.
-        const auto deadline = pressed + std::chrono::milliseconds(plan.servers * 10 + 60'000);
+        const auto deadline = pressed + std::chrono::milliseconds(base.plan.servers * 10 + 60'000);
         while (phase != Phase::Done && Steady::now() < deadline) {
             pump.PumpOnce();
             clock.SleepMs(1);
@@ -719,6 +821,7 @@ std::vector<RunResult> Measure(const Options& options, const RunPlan& plan) {
         phase = Phase::Done;
         probe.Finish(Steady::now());
         result.preemptions = Preemptions() - switchesBefore;
+        result.listPaints = paints ? paints->count : 0;
         result.messages = dialogs.messages;
         if (ended != Phase::Done) {
             result.error = "the refresh did not end with a sorted list (caption " + refresh.Caption() + ", " +
@@ -792,7 +895,8 @@ std::vector<RunResult> Measure(const Options& options, const RunPlan& plan) {
             replyWaits.push_back(waitUs);
             if (rowsOut) {
                 const std::size_t batchStart = index / zembrock::kQuerySlotCount * zembrock::kQuerySlotCount;
-                rowsOut << plan.servers << ' ' << index << ' ' << index / zembrock::kQuerySlotCount << ' '
+                rowsOut << base.plan.servers << ' ' << ModeName(mode) << ' ' << index << ' '
+                        << index / zembrock::kQuerySlotCount << ' '
                         << Fixed(MsBetween(sends[batchStart], sent), 3) << ' ' << endpoint << ' ' << row.ping
                         << ' ' << known->second.delayMs << ' ' << Fixed(waitUs, 0) << '\n';
             }
@@ -825,13 +929,13 @@ std::string Ordinal(std::size_t number) {
 
 void PrintTable(const std::vector<RunResult>& results) {
     std::cout
-        << "| servers | silent | refresh | answered | rows | rows check | batches | list ms | sending ms "
-           "| bound ms | walk ms | walk/bound | ping - delay median/p95/max ms "
-           "| stall walk: pump gap / probe ms | stall whole: pump gap / probe ms | total ms |\n"
-        << "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
+        << "| servers | silent | page | refresh | answered | rows | rows check | batches | list ms "
+           "| sending ms | bound ms | walk ms | walk/bound | ping - delay median/p95/max ms "
+           "| stall walk: pump gap / probe ms | stall whole: pump gap / probe ms | total ms | list paints |\n"
+        << "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
     for (const RunResult& run : results) {
         std::cout << "| " << run.plan.servers << " | " << Fixed(run.plan.silentPercent, 0) << " % | "
-                  << Ordinal(run.press) << " | ";
+                  << ModeName(run.mode) << " | " << Ordinal(run.press) << " | ";
         if (!run.error.empty()) {
             std::cout << "error: " << run.error << " |\n";
             continue;
@@ -850,7 +954,9 @@ void PrintTable(const std::vector<RunResult>& results) {
                   << Fixed(run.pumpGaps.Of(Phase::Walk), 1) << " / "
                   << Fixed(run.probeWaits.Of(Phase::Walk), 1) << Verdict(run.WalkStallPass()) << " | "
                   << Fixed(run.pumpGaps.Whole(), 1) << " / " << Fixed(run.probeWaits.Whole(), 1)
-                  << Verdict(run.WholeStallPass()) << " | " << Fixed(run.totalMs, 0) << " |\n";
+                  << Verdict(run.WholeStallPass()) << " | " << Fixed(run.totalMs, 0) << " | "
+                  << (run.mode == PageMode::Shown ? std::to_string(run.listPaints) : std::string("-"))
+                  << " |\n";
     }
     std::cout << '\n';
     for (const RunResult& run : results) {
@@ -858,8 +964,9 @@ void PrintTable(const std::vector<RunResult>& results) {
             continue;
         }
         std::cout << run.plan.servers << " servers, " << run.plan.delayMs << " ms, "
-                  << Fixed(run.plan.silentPercent, 0) << " % silent, " << Ordinal(run.press)
-                  << " refresh (load " << run.load << ", preempted " << run.preemptions << " times):\n"
+                  << Fixed(run.plan.silentPercent, 0) << " % silent, page " << ModeName(run.mode) << ", "
+                  << Ordinal(run.press) << " refresh (load " << run.load << ", preempted " << run.preemptions
+                  << " times):\n"
                   << "  list asked for " << Fixed(run.askedMs, 1)
                   << " ms after the press, its first bytes taken in at " << Fixed(run.arrivedMs, 1)
                   << " ms, the first query sent at " << Fixed(run.masterMs, 1) << " ms\n"
@@ -905,7 +1012,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     RaiseDescriptorLimit();
-    const QCoreApplication application(argc, argv);
+    // The page is shown offscreen unless told otherwise: QT_QPA_PLATFORM=xcb under xvfb-run draws
+    // it with an X server.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
+    }
+    const QApplication application(argc, argv);
     if (options->noSystemProxy) {
         QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
     }

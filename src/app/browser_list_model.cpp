@@ -34,7 +34,7 @@ QVariant BrowserListModel::headerData(int section, Qt::Orientation orientation, 
 
 void BrowserListModel::RowPlaced(int row) {
     if (static_cast<std::size_t>(m_shown) + 1 != m_rows.size() || row < 0 || row > m_shown) {
-        Sync();
+        Sync(true);
         return;
     }
     beginInsertRows(QModelIndex(), row, row);
@@ -42,13 +42,13 @@ void BrowserListModel::RowPlaced(int row) {
     endInsertRows();
 }
 
-void BrowserListModel::Sync() {
+void BrowserListModel::Sync(bool reordered) {
     const auto rows = static_cast<int>(m_rows.size());
     if (rows != m_shown) {
         beginResetModel();
         m_shown = rows;
         endResetModel();
-    } else if (rows > 0) {
+    } else if (reordered && rows > 0) {
         emit dataChanged(index(0, 0), index(rows - 1, static_cast<int>(kBrowserColumnCount) - 1),
                          {Qt::DisplayRole});
     }

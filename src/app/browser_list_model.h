@@ -24,8 +24,9 @@ public:
     // One row was just put at `row` (a reply); the rows shown before it stay as they were.
     void RowPlaced(int row);
     // After any other change: a list of another length is shown afresh (it was cleared or
-    // refilled), one of the same length has its cells read again (it was reordered).
-    void Sync();
+    // refilled); one of the same length has its cells read again only when it was reordered, so
+    // that rows which did not change are never marked for painting.
+    void Sync(bool reordered);
 
 private:
     const std::vector<BrowserRow>& m_rows;

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/ansi_text.h"
@@ -39,23 +40,27 @@ ServerListPage::ServerListPage(Models models, QWidget* parent)
       m_cmdRefreshFavourites(MakeButton(kRefreshCaption.data(), "cmdRefreshList_0", this)),
       m_cmdRemoveFav(MakeButton("Remove", "cmdRemoveFav", this)),
       m_cmdRefreshHistory(MakeButton(kRefreshCaption.data(), "cmdRefreshList_1", this)),
+      m_renderTimer(new QTimer(this)),
       m_lists{{{QueryTarget::InternetList,
                 &m_models.views.internet,
                 &m_models.sorts.internet,
                 nullptr,
                 nullptr,
+                {},
                 {}},
                {QueryTarget::FavouritesList,
                 &m_models.views.favourites,
                 &m_models.sorts.favourites,
                 nullptr,
                 nullptr,
+                {},
                 {}},
                {QueryTarget::HistoryList,
                 &m_models.views.history,
                 &m_models.sorts.history,
                 nullptr,
                 nullptr,
+                {},
                 {}}}} {
     m_lblPlayers->setObjectName(QStringLiteral("lblPlayers"));
     m_lblServers->setObjectName(QStringLiteral("lblServers"));
@@ -74,6 +79,9 @@ ServerListPage::ServerListPage(Models models, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(labels);
     layout->addWidget(m_tabs, 1);
+    m_renderTimer->setSingleShot(true);
+    m_renderTimer->setInterval(kRenderWhileRefreshingMs);
+    connect(m_renderTimer, &QTimer::timeout, this, [this] { RenderHeld(); });
 
     // Each press runs its refresh to the end inside the click, serving events meanwhile; a
     // press of the same button in the middle of it cancels it.
@@ -100,13 +108,14 @@ ServerListPage::ServerListPage(Models models, QWidget* parent)
         }
         Render();
     });
-    RenderLabels();
+    RenderHeld();
 }
 
 QWidget* ServerListPage::MakeListTab(ListTab& tab, const char* viewName,
                                      std::initializer_list<QPushButton*> buttons) {
     auto* page = new QWidget(m_tabs);
     tab.model = new BrowserListModel(*tab.rows, page);
+    tab.shownSort = *tab.sort;
     tab.view = new QTableView(page);
     tab.view->setObjectName(QLatin1String(viewName));
     tab.view->setModel(tab.model);
@@ -191,7 +200,11 @@ void ServerListPage::KeepSelection(ListTab& tab) {
 }
 
 void ServerListPage::SyncList(ListTab& tab) {
-    tab.model->Sync();
+    // Every sort changes the list's sort state (a numeric sort flips or sets its column, a text
+    // sort flips its direction), so a state unlike the one last shown means the rows moved.
+    const bool reordered = *tab.sort != tab.shownSort;
+    tab.shownSort = *tab.sort;
+    tab.model->Sync(reordered);
     KeepSelection(tab);
 }
 
@@ -199,18 +212,40 @@ void ServerListPage::RowAdded(QueryTarget target) {
     for (ListTab& tab : m_lists) {
         if (tab.target == target && !tab.rows->empty()) {
             tab.model->RowPlaced(static_cast<int>(PlaceAddedRow(*tab.rows, *tab.sort)));
+            // The first row after a tick is painted at once, those after it wait for the next.
+            if (m_renderTimer->isActive()) {
+                tab.view->setUpdatesEnabled(false);
+            }
         }
     }
-    RenderLabels();
+    RenderSoon();
 }
 
-void ServerListPage::RenderLabels() {
+bool ServerListPage::Refreshing() const {
+    return m_models.internet.Caption() != kRefreshCaption ||
+           m_models.favourites.Caption() != kRefreshCaption || m_models.history.Caption() != kRefreshCaption;
+}
+
+void ServerListPage::RenderHeld() {
+    m_renderTimer->stop();
     m_lblPlayers->setText(FromAnsi(m_models.views.playersLabel));
     m_lblServers->setText(FromAnsi(m_models.views.serversLabel));
+    for (ListTab& tab : m_lists) {
+        // Painted whole on the next turn.
+        tab.view->setUpdatesEnabled(true);
+    }
+}
+
+void ServerListPage::RenderSoon() {
+    if (!Refreshing()) {
+        RenderHeld();
+    } else if (!m_renderTimer->isActive()) {
+        m_renderTimer->start();
+    }
 }
 
 void ServerListPage::Render() {
-    RenderLabels();
+    RenderSoon();
     m_cmdServerList->setText(FromAnsi(m_models.internet.Caption()));
     m_cmdRefreshFavourites->setText(FromAnsi(m_models.favourites.Caption()));
     m_cmdRefreshHistory->setText(FromAnsi(m_models.history.Caption()));

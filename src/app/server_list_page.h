@@ -19,6 +19,7 @@ class QLabel;
 class QPushButton;
 class QTabWidget;
 class QTableView;
+class QTimer;
 
 namespace zembrock {
 
@@ -47,10 +48,18 @@ public:
 
     explicit ServerListPage(Models models, QWidget* parent = nullptr);
 
-    // Shows the labels, the buttons' captions and every list again.
+    // Shows the buttons' captions and what changed in the lists (a list cleared, refilled or
+    // reordered), and the labels. While a refresh runs, which calls this after every query and
+    // every turn of its waits, the labels follow on a timer a few times a second instead, so that
+    // no turn of the event loop has the page painted for a counter alone.
     void Render();
-    // A reply added a row to the list of `target`: it takes its place in the list's order.
+    // A reply added a row to the list of `target`: it takes its place in the list's order. While a
+    // refresh runs, the list is painted at most once per tick of the same timer: a view repaints
+    // all of itself on the turn after a row is inserted, and replies come in on nearly every turn.
     void RowAdded(QueryTarget target);
+
+    // How often the labels are shown and the lists painted while a refresh runs.
+    static constexpr int kRenderWhileRefreshingMs = 250;
 
 private:
     struct ListTab {
@@ -60,6 +69,7 @@ private:
         QTableView* view;
         BrowserListModel* model;
         std::string selectedKey;  // the "srvip" of the selected row, so a reorder keeps it selected
+        ListSort shownSort;       // the sort state the view's rows were last read in
     };
 
     QWidget* MakeListTab(ListTab& tab, const char* viewName, std::initializer_list<QPushButton*> buttons);
@@ -68,7 +78,9 @@ private:
     void SyncList(ListTab& tab);
     void KeepSelection(ListTab& tab);
     std::string SelectedServer(const ListTab& tab) const;
-    void RenderLabels();
+    void RenderHeld();
+    void RenderSoon();
+    bool Refreshing() const;
 
     Models m_models;
     QLabel* m_lblPlayers;
@@ -79,6 +91,7 @@ private:
     QPushButton* m_cmdRefreshFavourites;
     QPushButton* m_cmdRemoveFav;
     QPushButton* m_cmdRefreshHistory;
+    QTimer* m_renderTimer;  // runs while a refresh holds the labels or a list's paint back
     std::array<ListTab, 3> m_lists;
 };
 

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
@@ -28,12 +29,14 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QWheelEvent>
+#include <map>
 #include <memory>
 
 #include "app/application.h"
 #include "app/client_start_dialog.h"
 #include "app/colour_swatch.h"
 #include "app/qt_ports.h"
+#include "app/server_list_page.h"
 #include "app/tray_icon.h"
 #include "browser/saved_servers.h"
 #include "core/ini_file.h"
@@ -1054,6 +1057,124 @@ TEST_F(ServerListPageTest, InternetRowsGoToTheFavouritesAndComeOutAgain) {
     EXPECT_EQ(m_dialogs->messages[2].text, "Server removed.");
     EXPECT_EQ(test::ReadFile(favourites), EncodeSavedServers({}));
     EXPECT_EQ(list->model()->rowCount(), 0);
+}
+
+// A refresh of a few hundred servers, with the page on screen: the views are told of each row as
+// it comes and of the whole list once, for the sort by ping at the end, never of rows that did not
+// change on a turn of the loop; the list is painted and the labels shown on a timer while the
+// refresh runs, and both are right at its end.
+TEST_F(ServerListPageTest, ARefreshMarksOnlyWhatChangedForPainting) {
+    constexpr int kServers = 300;
+    test::WriteFile(m_folder.Path() / kBrowserSettingsFileName, "[Browser]\r\nMasterServer=master.test\r\n");
+    ASSERT_EQ(Start(), StartupOutcome::Running);
+    ShowList(0);
+    ASSERT_EQ(m_tcp->clients.size(), 1U);
+    m_tcp->clients[0]->states = {TcpState::Connected};
+
+    std::string masterList = test::CountBytes(kServers);
+    std::map<std::string, std::string> replies;
+    for (int n = 0; n < kServers; ++n) {
+        const std::array<std::uint8_t, 4> address{10, 0, static_cast<std::uint8_t>(n / 200),
+                                                  static_cast<std::uint8_t>(n % 200 + 1)};
+        masterList += std::string{static_cast<char>(address[3]),
+                                  static_cast<char>(address[2]),
+                                  static_cast<char>(address[1]),
+                                  static_cast<char>(address[0]),
+                                  '\x20',
+                                  '\x71'};
+        replies[std::to_string(address[0]) + '.' + std::to_string(address[1]) + '.' +
+                std::to_string(address[2]) + '.' + std::to_string(address[3])] =
+            test::StatusReplyBytes(
+                {static_cast<std::uint8_t>(1 + n % 5), 18, address, 28960, 28959},
+                test::ReplyStrings("mp_dome", "Server " + std::to_string(n), "\\g_gametype\\war\n"));
+    }
+
+    // What the three lists' views are told.
+    struct Told {
+        int wideChanges = 0;  // dataChanged over more than one row
+        std::vector<int> rowsAtReset;
+        int inserted = 0;
+    };
+    std::array<Told, 3> told;
+    const std::array<QTableView*, 3> views{Find<QTableView>("lvwInternet"), Find<QTableView>("lvwFavorites"),
+                                           Find<QTableView>("lvwHistory")};
+    for (std::size_t list = 0; list < views.size(); ++list) {
+        QAbstractItemModel* model = views.at(list)->model();
+        Told& mine = told.at(list);
+        QObject::connect(model, &QAbstractItemModel::dataChanged,
+                         [&mine](const QModelIndex& from, const QModelIndex& to) {
+                             mine.wideChanges += to.row() > from.row() ? 1 : 0;
+                         });
+        QObject::connect(model, &QAbstractItemModel::modelReset,
+                         [&mine, model] { mine.rowsAtReset.push_back(model->rowCount()); });
+        QObject::connect(model, &QAbstractItemModel::rowsInserted, [&mine] { ++mine.inserted; });
+    }
+    // Counts the paints of the internet list.
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+            paints += event->type() == QEvent::Paint ? 1 : 0;
+            return false;
+        }
+    } internetPaints;
+    views[0]->viewport()->installEventFilter(&internetPaints);
+    auto* players = Find<QLabel>("lblPlayers");
+    auto* servers = Find<QLabel>("lblServers");
+    int labelChanges = 0;
+    QString playersShown = players->text();
+    QObject::connect(views[0]->model(), &QAbstractItemModel::rowsInserted, [&] {
+        labelChanges += players->text() != playersShown ? 1 : 0;
+        playersShown = players->text();
+    });
+
+    QTest::mouseClick(Find<QPushButton>("cmdServerList"), Qt::LeftButton);
+    ASSERT_EQ(m_tcp->clients[0]->sent.size(), 1U);
+    // Every open endpoint gets its server's reply; halfway through, the test waits (on the labels'
+    // timer alone, as this timer does not fire inside its own handler) for the labels to move on.
+    bool labelsMovedMidway = false;
+    bool waited = false;
+    QTimer answering;
+    answering.setInterval(0);
+    QObject::connect(&answering, &QTimer::timeout, [&] {
+        for (std::size_t i = 0; i < m_udp->records.size(); ++i) {
+            const test::FakeUdpRecord& record = *m_udp->records[i];
+            if (record.open && !record.sent.empty() && replies.count(record.host) != 0) {
+                m_udp->Deliver(i, replies.at(record.host));
+            }
+        }
+        if (!waited && told[0].inserted >= kServers / 2) {
+            waited = true;
+            labelsMovedMidway = QTest::qWaitFor(
+                [servers] { return servers->text().startsWith(QStringLiteral("Servers 300(")); }, 10'000);
+        }
+    });
+    answering.start();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    m_tcp->dataHandler(masterList);
+    const qint64 refreshMs = elapsed.elapsed();
+    answering.stop();
+
+    EXPECT_EQ(Find<QPushButton>("cmdServerList")->text(), QStringLiteral("Refresh"));
+    ASSERT_EQ(views[0]->model()->rowCount(), kServers);
+    EXPECT_EQ(told[0].inserted, kServers);
+    EXPECT_EQ(told[0].wideChanges, 1);
+    EXPECT_THAT(told[0].rowsAtReset, testing::Each(0));
+    for (std::size_t list = 1; list < told.size(); ++list) {
+        EXPECT_EQ(told.at(list).wideChanges, 0) << list;
+        EXPECT_TRUE(told.at(list).rowsAtReset.empty()) << list;
+    }
+
+    EXPECT_TRUE(labelsMovedMidway);
+    // One change and one paint per tick of the timer at most, besides the list's first paint on
+    // the tab and the ones at the end.
+    const qint64 ticks = refreshMs / ServerListPage::kRenderWhileRefreshingMs;
+    EXPECT_LE(labelChanges, ticks + 2);
+    EXPECT_LE(internetPaints.paints, ticks + 3);
+    const int paintsAtTheEnd = internetPaints.paints;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return internetPaints.paints > paintsAtTheEnd; }, 10'000));
+    EXPECT_EQ(servers->text(), QStringLiteral("Servers 300(300) Online: 300"));
+    EXPECT_EQ(players->text(), QStringLiteral("Players 900(0)"));
 }
 
 // The DSR editor page of the whole program, over game-mode files written before start-up.
