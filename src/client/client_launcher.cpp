@@ -156,19 +156,33 @@ void ClientLauncher::Tick() {
 
 bool ClientLauncher::ClickStartWindow(WindowHandle window, const ScreenRect& rect) {
     const std::optional<ScreenPoint> pointer = m_ports.pointer.PointerPosition();
-    const bool clicked =
-        Click(window, Offset(rect, kFirstClickOffset)) && Click(window, Offset(rect, kSecondClickOffset));
+    // The first press waits for the window brought to the front; the second finds it there.
+    const bool clicked = Click(window, Offset(rect, kFirstClickOffset), kRaiseWaitMs) &&
+                         Click(window, Offset(rect, kSecondClickOffset), 0);
     if (pointer) {
         m_ports.pointer.SetPointerPosition(*pointer);
     }
     return clicked;
 }
 
-bool ClientLauncher::Click(WindowHandle window, ScreenPoint point) {
+// A window brought to the front comes on top once its program and the desktop have handled the
+// request, a moment later under Wine.
+bool ClientLauncher::AwaitOnTop(WindowHandle window, ScreenPoint point, std::uint32_t waitMs) {
+    for (std::uint32_t waited = 0; waited < waitMs; waited += kRaisePollMs) {
+        if (m_ports.pointer.IsTopWindowAt(window, point)) {
+            return true;
+        }
+        m_ports.pump.PumpOnce();
+        m_ports.clock.SleepMs(kRaisePollMs);
+    }
+    return m_ports.pointer.IsTopWindowAt(window, point);
+}
+
+bool ClientLauncher::Click(WindowHandle window, ScreenPoint point, std::uint32_t raiseWaitMs) {
     // The start window may close or be covered at any moment: a press or a release that reached
     // the window under it would act on another program.
     m_ports.pointer.MovePointer(point);
-    if (!m_ports.pointer.IsTopWindowAt(window, point)) {
+    if (!AwaitOnTop(window, point, raiseWaitMs)) {
         return false;
     }
     m_ports.pointer.PressLeftButton();

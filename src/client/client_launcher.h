@@ -28,6 +28,9 @@ inline constexpr ScreenPoint kSecondClickOffset{405, 595};
 inline constexpr std::uint32_t kClientTimerIntervalMs = 100;  // Timer1
 inline constexpr std::uint32_t kClientSettleMs = 2500;
 inline constexpr std::uint32_t kClickHoldMs = 150;
+// How long the start window, brought to the front, may take to come on top before the clicks.
+inline constexpr std::uint32_t kRaiseWaitMs = 1000;
+inline constexpr std::uint32_t kRaisePollMs = 50;
 // How long the start window is waited for after the client was started.
 inline constexpr std::uint32_t kStartWindowWaitMs = 120000;
 
@@ -94,7 +97,8 @@ private:
     // Clicks the start window's two points, each press and release only while the window is on
     // top there; false when it was not, and then nothing more is clicked.
     bool ClickStartWindow(WindowHandle window, const ScreenRect& rect);
-    bool Click(WindowHandle window, ScreenPoint point);
+    bool Click(WindowHandle window, ScreenPoint point, std::uint32_t raiseWaitMs);
+    bool AwaitOnTop(WindowHandle window, ScreenPoint point, std::uint32_t waitMs);
     // Ends the start: Timer1 off, the button enabled again.
     void Finish();
     // Ends a start that failed after the dialog was closed: told, logged, the main window back.
