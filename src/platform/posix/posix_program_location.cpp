@@ -10,7 +10,7 @@ std::filesystem::path ExecutableFolder() {
     return error ? std::filesystem::current_path() : executable.parent_path();
 }
 
-std::vector<std::string> ProgramArguments(int argc, char* argv[]) {
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
     return {argv + 1, argv + argc};
 }
 

@@ -33,7 +33,7 @@ std::filesystem::path ExecutableFolder() {
     return std::filesystem::current_path();
 }
 
-std::vector<std::string> ProgramArguments(int argc, char* argv[]) {
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
     int count = 0;
     LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
     if (wide == nullptr) {
