@@ -65,7 +65,7 @@ public:
         DWORD bytes = kFirstTryBytes;
         for (;;) {
             std::wstring text(bytes / sizeof(wchar_t) + 1, L'\0');
-            DWORD size = static_cast<DWORD>(text.size() * sizeof(wchar_t));
+            auto size = static_cast<DWORD>(text.size() * sizeof(wchar_t));
             const LSTATUS status = RegGetValueW(HKEY_CURRENT_USER, subKey.c_str(), name.c_str(),
                                                 RRF_RT_REG_SZ, nullptr, text.data(), &size);
             if (status == ERROR_MORE_DATA) {
