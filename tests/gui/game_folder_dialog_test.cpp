@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>
+#include <vector>
 
 #include "core/program_folder.h"
 #include "server/server_session.h"
@@ -60,9 +61,13 @@ TEST_F(GameFolderDialogTest, TakesAnyLettersAndTheHomeFolder) {
     test::WriteFile(game / kServerExecutable, "MZ");
     const QByteArray home = qgetenv("HOME");
     qputenv("HOME", QByteArray::fromStdString(m_temp.Path().string()));
+    std::vector<QString> typedFolders{QString::fromStdString(game.string())};
+#ifndef _WIN32
+    // The home folder of Windows is the user's profile, whatever HOME says.
+    typedFolders.push_back(QStringLiteral("~/\u0418\u0433\u0440\u044b/demo/"));
+#endif
 
-    for (const QString& typed :
-         {QString::fromStdString(game.string()), QStringLiteral("~/\u0418\u0433\u0440\u044b/demo/")}) {
+    for (const QString& typed : typedFolders) {
         SCOPED_TRACE(typed.toStdString());
         // Pasted: QTest types ASCII keys only.
         Field()->setText(typed);
