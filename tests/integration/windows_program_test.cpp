@@ -1,13 +1,10 @@
 // The Windows program under Wine as a Windows administrator runs it, on the Windows desktop that
 // Wine shows on a private X display: started on a game folder that holds the Windows stand-in
 // server, it starts, captures and configures its server; a second start asks first and, declined,
-// leaves the first alone; closing the window stops the server and saves the profile. The Windows
+// leaves the first alone; asked to close, it stops the server and saves the profile. The Windows
 // programs come from the MinGW build folder that ZEMBROCK_WINDOWS_BUILD names (skipped, saying
 // why, without it or without Wine).
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -31,6 +28,13 @@
 #include "support/piped_child.h"
 #include "support/temp_folder.h"
 #include "support/wine_processes.h"
+
+// Last: Xlib's macros (Bool, None, Status) would rename what the headers above declare.
+// clang-format off
+#include <X11/Xlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+// clang-format on
 
 namespace zembrock {
 namespace {
@@ -109,28 +113,22 @@ public:
 
     // A mapped top-level window of the process whose title starts with the text; 0 when none is.
     ::Window ShownWindow(pid_t process, const std::string& titleStart) {
-        ::Window root = 0;
-        ::Window parent = 0;
-        ::Window* children = nullptr;
-        unsigned int count = 0;
-        if (XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children, &count) == 0) {
-            return 0;
-        }
-        ::Window found = 0;
-        for (unsigned int i = 0; i < count && found == 0; ++i) {
-            // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-pointer-arithmetic): Xlib's array
-            const ::Window window = children[i];
-            XWindowAttributes attributes{};
-            if (XGetWindowAttributes(m_display, window, &attributes) != 0 &&
-                attributes.map_state == IsViewable && ProcessOf(window) == process &&
-                TitleOf(window).starts_with(titleStart)) {
-                found = window;
+        for (const ::Window window : ShownWindows()) {
+            if (ProcessOf(window) == process && TitleOf(window).starts_with(titleStart)) {
+                return window;
             }
         }
-        if (children != nullptr) {
-            XFree(children);
+        return 0;
+    }
+
+    // The mapped top-level windows, one line each with their process and title, for a failure's
+    // message.
+    std::string Describe() {
+        std::string text;
+        for (const ::Window window : ShownWindows()) {
+            text += std::to_string(ProcessOf(window)) + " \"" + TitleOf(window) + "\"\n";
         }
-        return found;
+        return text;
     }
 
     // What the window's close box does: the window manager's request to close it.
@@ -147,6 +145,30 @@ public:
     }
 
 private:
+    std::vector<::Window> ShownWindows() {
+        ::Window root = 0;
+        ::Window parent = 0;
+        ::Window* children = nullptr;
+        unsigned int count = 0;
+        std::vector<::Window> shown;
+        if (XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children, &count) == 0) {
+            return shown;
+        }
+        for (unsigned int i = 0; i < count; ++i) {
+            // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-pointer-arithmetic): Xlib's array
+            const ::Window window = children[i];
+            XWindowAttributes attributes{};
+            if (XGetWindowAttributes(m_display, window, &attributes) != 0 &&
+                attributes.map_state == IsViewable) {
+                shown.push_back(window);
+            }
+        }
+        if (children != nullptr) {
+            XFree(children);
+        }
+        return shown;
+    }
+
     pid_t ProcessOf(::Window window) {
         Atom type = 0;
         int format = 0;
@@ -294,38 +316,42 @@ protected:
     std::vector<std::unique_ptr<test::PipedChild>> m_programs;
 };
 
-TEST_F(WindowsProgramTest, SupervisesItsServerAsksBeforeASecondStartAndStopsItWhenClosed) {
+TEST_F(WindowsProgramTest, SupervisesItsServerAsksBeforeASecondStartAndStopsItWhenAskedToClose) {
     const pid_t program = Start({"-profile", "night", "-autostart"});
     ASSERT_NE(program, 0) << "Wine did not start the program";
-    const ::Window window = WaitForWindow(program, kMainWindowTitle);
-    ASSERT_NE(window, 0U) << "the program's window did not show\n" << Log();
 
     // Started, captured and configured: the server reported its address through the console.
     ASSERT_TRUE(test::Eventually([&] { return Log().find(" pID: ") != std::string::npos; }, kWineStepBound))
         << Log();
     ASSERT_EQ(Servers().size(), 1U) << Log();
     const pid_t server = Servers().front();
+    // With its server started, the program waits in the tray.
+    EXPECT_EQ(m_desktop.ShownWindow(program, kMainWindowTitle), 0U) << "the window did not go to the tray";
 
     // A second start with arguments asks first; its question closed, it ends and leaves the first
     // program and its server alone.
     const pid_t second = Start({"-profile", "night"});
     ASSERT_NE(second, 0) << "Wine did not start the second program";
     const ::Window question = WaitForWindow(second, kSecondInstanceTitle);
-    ASSERT_NE(question, 0U) << "the second program did not ask";
+    ASSERT_NE(question, 0U) << "the second program (" << second << ") did not ask; shown:\n"
+                            << m_desktop.Describe();
     m_desktop.AskToClose(question);
     const std::optional<int> secondStatus = m_programs.back()->Wait(kEndBoundMs);
     ASSERT_TRUE(secondStatus.has_value()) << "the second program did not end";
     EXPECT_TRUE(WIFEXITED(*secondStatus) && WEXITSTATUS(*secondStatus) == 0) << OutputOf(*m_programs.back());
     EXPECT_EQ(Servers(), std::vector<pid_t>{server});
 
-    // The close box: the server stops, the profile is saved, the program ends with status 0.
-    m_desktop.AskToClose(window);
+    // Asked to close as Windows asks a program (taskkill without /F sends its windows WM_CLOSE):
+    // the server stops, the profile is saved, the program ends with status 0.
+    test::PipedChild taskkill(FindOnPath("wine")->string(), {"taskkill", "/IM", kProgramFileName},
+                              WineEnvironment(), true);
+    EXPECT_TRUE(taskkill.Wait(kEndBoundMs).has_value()) << "taskkill did not end";
     const std::optional<int> status = m_programs.front()->Wait(kEndBoundMs);
     ASSERT_TRUE(status.has_value()) << "the program did not end\n" << Log();
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << OutputOf(*m_programs.front());
     EXPECT_TRUE(test::Eventually([&] { return Servers().empty(); }, kEndBound))
         << "the server outlived the program";
-    EXPECT_THAT(Log(), HasSubstr("Server close by user successful."));
+    EXPECT_THAT(Log(), HasSubstr("Process terminated."));
     EXPECT_EQ(IniDocument::Load(m_game / "night.tslpf").Value("server", "HostName"), "Night Ops");
 }
 
