@@ -19,6 +19,7 @@ SetCompressor /SOLID lzma
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PROGRAM}"
 
 Name "${PROGRAM} ${VERSION}"
+BrandingText "${PROGRAM} ${VERSION}"
 OutFile "${OUTFILE}"
 VIProductVersion "${VERSION}.0"
 VIFileVersion "${VERSION}.0"
