@@ -53,18 +53,6 @@ constexpr auto kWineStepBound = std::chrono::seconds(120);
 constexpr auto kEndBound = std::chrono::seconds(30);
 constexpr int kEndBoundMs = 30000;
 
-std::string Environment(const char* name) {
-    // NOLINTNEXTLINE(concurrency-mt-unsafe): the tests set the environment on this thread only
-    const char* value = std::getenv(name);
-    return value != nullptr ? std::string(value) : std::string();
-}
-
-// An environment variable's value, or the fallback when it is not set or empty.
-std::string EnvironmentOr(const char* name, const std::string& fallback) {
-    const std::string value = Environment(name);
-    return value.empty() ? fallback : value;
-}
-
 // A Linux path as the Windows programs under Wine name it: on drive Z:, the file system's root.
 std::string WindowsPath(const fs::path& path) {
     std::string text = "Z:" + path.string();
@@ -206,7 +194,7 @@ private:
 class WindowsProgramTest : public testing::Test {
 protected:
     void SetUp() override {
-        const fs::path build = Environment("ZEMBROCK_WINDOWS_BUILD");
+        const fs::path build = test::Environment("ZEMBROCK_WINDOWS_BUILD");
         const std::string missing = Missing(build);
         if (!missing.empty()) {
             // CTest reports the exit code 77 as skipped, which a failure among skipped tests could
@@ -259,7 +247,7 @@ protected:
         if (!FindOnPath("wine")) {
             return "Wine is not installed (Debian package \"wine\")";
         }
-        if (Environment("DISPLAY").empty()) {
+        if (test::Environment("DISPLAY").empty()) {
             return "no X display for the Windows program's window (run through scripts/xvfb-test)";
         }
         return {};
@@ -267,11 +255,9 @@ protected:
 
     // Wine as scripts/wine-run runs it, with Qt's libraries on the Windows program's path.
     std::vector<std::string> WineEnvironment() const {
-        const std::string cache = EnvironmentOr("XDG_CACHE_HOME", Environment("HOME") + "/.cache");
-        return {"WINEPREFIX=" + EnvironmentOr("WINEPREFIX", cache + "/zembrock/wine"),
-                "WINEDEBUG=" + EnvironmentOr("WINEDEBUG", "-all"),
-                "WINEDLLOVERRIDES=" + EnvironmentOr("WINEDLLOVERRIDES", "mscoree,mshtml="),
-                "WINEPATH=" + WindowsPath(m_qt / "bin")};
+        std::vector<std::string> environment = test::WineEnvironment();
+        environment.push_back("WINEPATH=" + WindowsPath(m_qt / "bin"));
+        return environment;
     }
 
     // The program started under Wine on the game folder with these arguments, and its Linux

@@ -48,31 +48,6 @@ constexpr std::uint32_t kWineStartAllowanceMs = 30000;
 constexpr std::uint32_t kNewPrefixAllowanceMs = 180000;
 constexpr auto kWineEndBound = std::chrono::seconds(30);
 
-std::string Environment(const char* name) {
-    // NOLINTNEXTLINE(concurrency-mt-unsafe): the tests set the environment on this thread only
-    const char* value = std::getenv(name);
-    return value != nullptr ? std::string(value) : std::string();
-}
-
-// An environment variable's value, or the fallback when it is not set or empty.
-std::string EnvironmentOr(const char* name, const std::string& fallback) {
-    const std::string value = Environment(name);
-    return value.empty() ? fallback : value;
-}
-
-// The Wine prefix of scripts/wine-run, shared by all runs of the tests.
-fs::path WinePrefix() {
-    const std::string cache = EnvironmentOr("XDG_CACHE_HOME", Environment("HOME") + "/.cache");
-    return EnvironmentOr("WINEPREFIX", cache + "/zembrock/wine");
-}
-
-// Wine as scripts/wine-run runs it: the tests' own prefix, no diagnostics, no questions about the
-// .NET and HTML runtimes.
-std::vector<std::string> WineEnvironment() {
-    return {"WINEPREFIX=" + WinePrefix().string(), "WINEDEBUG=" + EnvironmentOr("WINEDEBUG", "-all"),
-            "WINEDLLOVERRIDES=" + EnvironmentOr("WINEDLLOVERRIDES", "mscoree,mshtml=")};
-}
-
 // The MinGW build folder with both Windows programs, or why the tests cannot run here.
 std::string WineBridgeMissing(fs::path& windowsBuild) {
     windowsBuild = Environment("ZEMBROCK_WINDOWS_BUILD");

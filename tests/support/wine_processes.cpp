@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <system_error>
 
 #include "support/temp_folder.h"
@@ -37,6 +38,27 @@ bool InFolder(const fs::path& process, const fs::path& folder) {
 }
 
 }  // namespace
+
+std::string Environment(const char* name) {
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): the tests set the environment on this thread only
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::string(value) : std::string();
+}
+
+std::string EnvironmentOr(const char* name, const std::string& fallback) {
+    const std::string value = Environment(name);
+    return value.empty() ? fallback : value;
+}
+
+fs::path WinePrefix() {
+    const std::string cache = EnvironmentOr("XDG_CACHE_HOME", Environment("HOME") + "/.cache");
+    return EnvironmentOr("WINEPREFIX", cache + "/zembrock/wine");
+}
+
+std::vector<std::string> WineEnvironment() {
+    return {"WINEPREFIX=" + WinePrefix().string(), "WINEDEBUG=" + EnvironmentOr("WINEDEBUG", "-all"),
+            "WINEDLLOVERRIDES=" + EnvironmentOr("WINEDLLOVERRIDES", "mscoree,mshtml=")};
+}
 
 std::vector<pid_t> WineProcessesOf(const fs::path& folder, const std::string& programFileName) {
     const std::string wanted = Lower(programFileName);
