@@ -134,7 +134,8 @@ Application::Application(ApplicationPorts ports)
                                                              m_historyRefresh,
                                                              m_clientLauncher,
                                                              *m_ports.clock,
-                                                             *m_ports.pump},
+                                                             *m_ports.pump,
+                                                             *m_ports.userSettings},
                                             m_ports.hideToTray)) {
     m_supervisor.SetObserver([this] { m_window->RenderSupervision(); });
     m_supervisor.SetIncidentObserver([this](SupervisionIncident incident, const std::string& text) {
@@ -204,6 +205,9 @@ StartupOutcome Application::Start(std::string_view argumentText) {
     if (outcome == StartupOutcome::Running) {
         m_automationTimer->Start(1000);
         m_window->RenderPages();
+        if (!m_ports.headless) {
+            m_window->RestorePlacement();
+        }
         if (!m_ports.headless && !m_window->IsInTray()) {
             m_window->show();
         }

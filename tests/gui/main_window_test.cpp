@@ -79,7 +79,10 @@ protected:
         auto dialogs = std::make_unique<test::FakeDialogs>();
         m_dialogs = dialogs.get();
         ports.dialogs = std::move(dialogs);
-        ports.userSettings = std::make_unique<test::StoredUserSettings>();
+        auto userSettings = std::make_unique<test::StoredUserSettings>();
+        userSettings->values = m_userSettings;
+        m_settings = userSettings.get();
+        ports.userSettings = std::move(userSettings);
         ports.instanceLock = std::make_unique<FixedInstanceLock>(anotherInstance);
         auto processes = std::make_unique<test::FakeProcesses>();
         m_processes = processes.get();
@@ -130,7 +133,9 @@ protected:
     test::FakeShell* m_shell = nullptr;
     test::FakePointerInput* m_pointer = nullptr;
     test::FakeWebPost* m_webPost = nullptr;
-    std::shared_ptr<BackendNotices> m_notices;  // none unless a test gives them
+    test::StoredUserSettings* m_settings = nullptr;
+    std::map<std::string, std::string> m_userSettings;  // what the user's store holds at each start
+    std::shared_ptr<BackendNotices> m_notices;          // none unless a test gives them
     std::unique_ptr<Application> m_app;
 };
 
@@ -253,6 +258,46 @@ TEST_F(MainWindowTest, HeightToggleSwitchesHeightCaptionAndLowerTabs) {
     EXPECT_EQ(toggle->text(), QStringLiteral("<<       More       >>"));
     EXPECT_EQ(Window().height(), MainWindow::kCompactHeight);
     EXPECT_FALSE(lower->isVisible());
+}
+
+// The window can be made larger than it starts, keeps each height for "More" and "Less", and
+// comes back at the next start where and as the user left it.
+TEST_F(MainWindowTest, ResizedWindowKeepsItsHeightsAndComesBackAsItWasLeft) {
+    Start();
+    auto* upper = Find<QTabWidget>("tabsUpper");
+    auto* lower = Find<QTabWidget>("tabsLower");
+    Window().resize(1000, 520);
+    EXPECT_EQ(Window().size(), QSize(1000, 520));
+    Window().ToggleHeight();
+    EXPECT_EQ(Window().size(), QSize(1000, MainWindow::kExpandedHeight));
+    Window().resize(1000, 790);
+    Window().ToggleHeight();
+    EXPECT_EQ(Window().height(), 520);
+    Window().ToggleHeight();
+    EXPECT_EQ(Window().height(), 790);
+    upper->setCurrentIndex(3);
+    lower->setCurrentIndex(2);
+    Window().Shutdown();
+
+    m_userSettings = m_settings->values;
+    m_app.reset();
+    Start();
+    EXPECT_TRUE(Window().IsExpanded());
+    EXPECT_EQ(Window().size(), QSize(1000, 790));
+    EXPECT_EQ(Find<QTabWidget>("tabsUpper")->currentIndex(), 3);
+    EXPECT_EQ(Find<QTabWidget>("tabsLower")->currentIndex(), 2);
+    Window().ToggleHeight();
+    EXPECT_EQ(Window().height(), 520);
+
+    // A damaged store gives the sizes the window starts with.
+    for (auto& [key, value] : m_userSettings) {
+        value = "x,\x01";
+    }
+    m_app.reset();
+    Start();
+    EXPECT_FALSE(Window().IsExpanded());
+    EXPECT_GE(Window().height(), Window().minimumSizeHint().height());
+    EXPECT_EQ(Find<QTabWidget>("tabsUpper")->currentIndex(), 0);
 }
 
 TEST_F(MainWindowTest, MinimiseHidesToTrayAndRestoreBringsItBackWithItsHeight) {
