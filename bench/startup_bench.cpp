@@ -9,8 +9,8 @@
 // window, and the medians are compared. The programs show their windows on the display the
 // environment names: QT_QPA_PLATFORM=xcb under xvfb-run for an X server, offscreen when nothing is
 // set. Targets: the first paint within 2 times the empty window's, flat across the folders (the
-// slowest folder within 1.25 times the fastest), the peak memory within 1.5 times the empty
-// window's. The exit status is 1 when a target is missed, 2 when a run cannot be made. Linux only.
+// largest of those ratios within 1.25 times the smallest), the peak memory within 1.5 times the
+// empty window's. The exit status is 1 when a target is missed, 2 when a run cannot be made. Linux only.
 
 #include <QApplication>
 #include <QWidget>
@@ -229,14 +229,16 @@ int main(int argc, char** argv) {
     std::cout
         << "| more files of each kind | first paint ms | empty window ms | ratio | peak MB | empty window MB "
            "| ratio |\n|---|---|---|---|---|---|---|\n";
-    double fastest = rows.front().paintMs;
-    double slowest = rows.front().paintMs;
+    // Flat is judged on the ratios: the empty window beside each folder's runs takes out what the
+    // load of the machine did meanwhile.
+    double fastest = rows.front().paintMs / rows.front().emptyMs;
+    double slowest = fastest;
     for (const Row& row : rows) {
         const double paintRatio = row.paintMs / row.emptyMs;
         const double memoryRatio = row.peakMb / row.emptyPeakMb;
         pass = pass && paintRatio <= kPaintRatioTarget && memoryRatio <= kMemoryRatioTarget;
-        fastest = std::min(fastest, row.paintMs);
-        slowest = std::max(slowest, row.paintMs);
+        fastest = std::min(fastest, paintRatio);
+        slowest = std::max(slowest, paintRatio);
         std::cout << "| " << row.extra << " | " << Fixed(row.paintMs, 0) << " | " << Fixed(row.emptyMs, 0)
                   << " | " << Fixed(paintRatio, 2) << Verdict(paintRatio <= kPaintRatioTarget) << " | "
                   << Fixed(row.peakMb, 1) << " | " << Fixed(row.emptyPeakMb, 1) << " | "

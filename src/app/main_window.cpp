@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
@@ -35,6 +36,8 @@
 
 namespace zembrock {
 namespace {
+
+constexpr int kBusyBarWidth = 60;
 
 // Where the window's place, sizes and pages are kept for the next start, per user.
 constexpr const char* kWindowSection = "Window";
@@ -89,6 +92,7 @@ MainWindow::MainWindow(const MainWindowModels& models, bool hideToTray, QWidget*
       m_restartCounter(new QLabel(this)),
       m_loopStopNotice(new QLabel(this)),
       m_serverActivity(new QLabel(this)),
+      m_busy(new QProgressBar(this)),
       m_startupOptionsPage(
           new StartupOptionsPage(models.fields, models.profiles, models.mapLists, models.dialogs, this)),
       m_dsrEditorPage(new DsrEditorPage(
@@ -145,6 +149,12 @@ MainWindow::MainWindow(const MainWindowModels& models, bool hideToTray, QWidget*
     m_loopStopNotice->setStyleSheet(QStringLiteral("color: red"));
     m_serverActivity->setObjectName(QStringLiteral("lblServerActivity"));
     m_serverActivity->hide();
+    // A bar that runs without a value: the start gives no measure of how far it is.
+    m_busy->setObjectName(QStringLiteral("barServerActivity"));
+    m_busy->setRange(0, 0);
+    m_busy->setTextVisible(false);
+    m_busy->setMaximumSize(kBusyBarWidth, m_serverActivity->fontMetrics().height());
+    m_busy->hide();
     models.log.SetObserver(m_logsPage);
 
     m_upperTabs->addTab(m_startupOptionsPage, QString());
@@ -163,7 +173,10 @@ MainWindow::MainWindow(const MainWindowModels& models, bool hideToTray, QWidget*
     buttons->addWidget(m_command1, 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
     buttons->addWidget(m_cmdMore, 0, 1, Qt::AlignCenter);
     auto* restarts = new QVBoxLayout;
-    restarts->addWidget(m_serverActivity, 0, Qt::AlignRight);
+    auto* activity = new QHBoxLayout;
+    activity->addWidget(m_busy);
+    activity->addWidget(m_serverActivity);
+    restarts->addLayout(activity);
     restarts->addWidget(m_restartCounter, 0, Qt::AlignRight);
     restarts->addWidget(m_loopStopNotice, 0, Qt::AlignRight);
     auto* right = new QHBoxLayout;
@@ -280,6 +293,16 @@ void MainWindow::RenderSupervision() {
     m_restartCounter->setText(FromAnsi(m_models.display.restartCounter));
     m_loopStopNotice->setText(FromAnsi(m_models.display.loopStopNotice));
     m_loopStopNotice->setVisible(!m_models.display.loopStopNotice.empty());
+    RenderActivity();
+}
+
+void MainWindow::RenderActivity() {
+    // What a backend waits for (Wine getting ready) comes before the start's own steps.
+    const std::string& activity =
+        m_backendActivity.empty() ? m_models.display.startProgress : m_backendActivity;
+    m_serverActivity->setText(FromAnsi(activity));
+    m_serverActivity->setVisible(!activity.empty());
+    m_busy->setVisible(!activity.empty());
 }
 
 void MainWindow::RenderAutomation() {
@@ -291,8 +314,8 @@ void MainWindow::AlertLoopStop(const std::string& text) {
 }
 
 void MainWindow::ShowServerActivity(const std::string& activity) {
-    m_serverActivity->setText(FromAnsi(activity));
-    m_serverActivity->setVisible(!activity.empty());
+    m_backendActivity = activity;
+    RenderActivity();
 }
 
 void MainWindow::RenderMirror() {

@@ -27,6 +27,7 @@
 #include "server/server_supervisor.h"
 
 class QLabel;
+class QProgressBar;
 class QPushButton;
 class QTabWidget;
 
@@ -170,6 +171,7 @@ protected:
 private:
     void SetHeight(bool expanded);
     void SavePlacement();
+    void RenderActivity();
     // "UnBan": the ban list editor, centred on this window.
     void OpenBanList();
     // "Start (LAN/Online)": this window to the tray and the client-start dialog open.
@@ -195,7 +197,9 @@ private:
     QPushButton* m_command2;
     QLabel* m_restartCounter;
     QLabel* m_loopStopNotice;
-    QLabel* m_serverActivity;
+    QLabel* m_serverActivity;  // what a start waits for: the backend's, or else the start's own step
+    QProgressBar* m_busy;
+    std::string m_backendActivity;
     StartupOptionsPage* m_startupOptionsPage;
     DsrEditorPage* m_dsrEditorPage;
     ServerStatusPage* m_serverStatusPage;

@@ -235,6 +235,7 @@ void ServerSupervisor::Start() {
         m_models.log.LogSystemMessage("Server failed to start.", kLogInformation);
     }
     m_models.display.startStopCaption = kStartServerCaption;
+    m_models.display.startProgress.clear();
     Changed();
 }
 
@@ -244,6 +245,10 @@ bool ServerSupervisor::StartProcess(const ProcessLaunch& launch) {
         if (m_models.session.stoppedByUser) {
             return false;
         }
+        // Shown while the creation waits for the server to settle, which serves events.
+        m_models.display.startProgress = "Starting the server (try " + std::to_string(attempt) + " of " +
+                                         std::to_string(kStartAttempts) + ")\x85";
+        Changed();
         if (const std::optional<std::uint32_t> processId = m_ports.processes.CreateProcess(launch)) {
             m_launchedProcessId = *processId;
             // The creation's settle wait serves events: a stop or the program's close may have
@@ -256,6 +261,8 @@ bool ServerSupervisor::StartProcess(const ProcessLaunch& launch) {
                 EndStartedServer();
                 return false;
             }
+            m_models.display.startProgress = "Waiting for the server's console window\x85";
+            Changed();
             m_models.log.LogSystemMessage("Server successfully started.", kLogInformation);
             return true;
         }
@@ -406,6 +413,7 @@ void ServerSupervisor::Capture() {
     // this server as a captured one, and the rest of the capture is then left undone.
     session.captured = true;
     m_models.display.startStopCaption = kStopServerCaption;
+    m_models.display.startProgress.clear();
     m_ports.watchdogTimer.Start(kSupervisedIntervalMs);
     const std::uint32_t stops = m_stopCount;
     m_models.log.LogSystemMessage("Server window captured.", kLogInformation);
@@ -437,6 +445,7 @@ void ServerSupervisor::Capture() {
 
 void ServerSupervisor::ResetDisplay() {
     m_models.display.startStopCaption = kStartServerCaption;
+    m_models.display.startProgress.clear();
     m_models.display.trayBalloonText = kTrayBalloonText;
     m_models.display.trayTooltip = m_windowCaption;
     m_models.session.captured = false;

@@ -31,6 +31,8 @@ struct SupervisionDisplay {
     std::string trayTooltip;  // the main window's caption, plus the tag title while captured
     std::string restartCounter = RestartCounterText(0, "");
     std::string loopStopNotice;  // empty unless the guard stopped the restarts
+    // What a start is doing until its console window is captured; empty otherwise.
+    std::string startProgress;
 
     static std::string RestartCounterText(int restarts, const std::string& lastRestart);
 };

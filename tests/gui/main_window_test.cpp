@@ -18,6 +18,7 @@
 #include <QMessageBox>
 #include <QPalette>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -186,6 +187,29 @@ TEST_F(MainWindowTest, StartsCompactWithTitleCaptionsAndButtons) {
     EXPECT_FALSE(lower->isVisible());
     EXPECT_EQ(Window().height(), MainWindow::kCompactHeight);
     EXPECT_FALSE(Window().windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+}
+
+// While the server starts, what the start does shows beside the start/stop button with a busy bar,
+// until its console is captured.
+TEST_F(MainWindowTest, AStartShowsItsTryAndTheWaitForTheConsoleWithABusyBar) {
+    std::filesystem::create_directories(m_folder.Path() / "players2");
+    test::WriteFile(m_folder / "players2/night.dspl", "mp_dome,TDM_default,1\r\n");
+    test::WriteFile(m_folder / kServerExecutable, "stand-in");
+    ASSERT_EQ(Start(), StartupOutcome::Running);
+    auto* activity = Find<QLabel>("lblServerActivity");
+    auto* busy = Find<QProgressBar>("barServerActivity");
+    QStringList whileCreating;
+    m_processes->whileCreating = [&] {
+        QCoreApplication::processEvents();
+        whileCreating << (activity->isVisible() && busy->isVisible() ? activity->text() : QString());
+    };
+    QTest::mouseClick(Find<QPushButton>("Command2"), Qt::LeftButton);
+    EXPECT_EQ(whileCreating, QStringList{QStringLiteral("Starting the server (try 1 of 3)\u2026")});
+    EXPECT_TRUE(activity->isVisible());
+    EXPECT_EQ(activity->text(), QStringLiteral("Waiting for the server's console window\u2026"));
+    QTest::mouseClick(Find<QPushButton>("Command2"), Qt::LeftButton);
+    EXPECT_TRUE(activity->isHidden());
+    EXPECT_TRUE(busy->isHidden());
 }
 
 // A start that waits for its backend (Wine making a new prefix) keeps the window usable: what it

@@ -27,6 +27,7 @@
 #include "platform/processes.h"
 #include "support/child_processes.h"
 #include "support/eventually.h"
+#include "support/fake_clock.h"
 #include "support/temp_folder.h"
 
 namespace zembrock {
@@ -536,6 +537,22 @@ TEST_F(WindowSystemTest, SettleWaitEndsWhenTheProcessExitsAndNoZombieStays) {
               kPatience);
     EXPECT_TRUE(created);
     EXPECT_TRUE(test::Eventually([] { return test::ChildProcesses().empty(); }));
+}
+
+// With a LaunchWait the settle wait serves the program's events all along, and still lasts its
+// time for a server that keeps running.
+TEST_F(WindowSystemTest, SettleWaitServesEventsWhenGivenALaunchWait) {
+    test::FakeEventPump pump;
+    m_processes->SetLaunchWait(LaunchWait{pump, [] { return false; }});
+    const auto started = std::chrono::steady_clock::now();
+    const std::optional<std::uint32_t> created = m_processes->CreateProcess(
+        ProcessLaunch{.commandLine = "sleep 30", .workingFolder = m_game.Path(), .settleWaitMs = 300});
+    const auto waited = std::chrono::steady_clock::now() - started;
+    ASSERT_TRUE(created.has_value());
+    EXPECT_GE(waited, std::chrono::milliseconds(300));
+    EXPECT_LT(waited, kPatience);
+    EXPECT_GE(pump.passes, 5);  // a pass every 10 ms or so, however busy the machine
+    EXPECT_EQ(m_processes->Terminate(*created), TerminateResult::Terminated);
 }
 
 TEST_F(WindowSystemTest, TerminateReportsProcessesThatDoNotExist) {

@@ -153,13 +153,13 @@ public:
         const pid_t pid = child.pid;
         const std::shared_ptr<ChildExit>& exit = child.exit;
         if (exit && launch.settleWaitMs > 0) {
-            std::unique_lock<std::mutex> lock(exit->mutex);
-            exit->ended.wait_for(lock, std::chrono::milliseconds(launch.settleWaitMs),
-                                 [&] { return exit->done; });
+            SettleWait(*exit, launch.settleWaitMs);
         }
         m_lastLaunch = {static_cast<std::uint32_t>(pid), exit};
         return static_cast<std::uint32_t>(pid);
     }
+
+    void SetLaunchWait(const LaunchWait& wait) override { m_launchWait.emplace(wait); }
 
     // Waits (bounded) until the process has really ended, so that its windows are gone when
     // this returns. The pid file descriptor makes sure the signal reaches the process that was
@@ -260,6 +260,26 @@ private:
         std::shared_ptr<ChildExit> exit;  // nullptr when no reaper watches it
     };
 
+    // The new server's first moments, or its end if it comes sooner. With a LaunchWait the window
+    // is served meanwhile (it shows what the start is doing), in slices of kSettleSliceMs.
+    void SettleWait(ChildExit& exit, std::uint32_t settleWaitMs) const {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(settleWaitMs);
+        while (true) {
+            {
+                std::unique_lock<std::mutex> lock(exit.mutex);
+                const auto sliceEnd = m_launchWait
+                                          ? std::min(deadline, std::chrono::steady_clock::now() +
+                                                                   std::chrono::milliseconds(kSettleSliceMs))
+                                          : deadline;
+                if (exit.ended.wait_until(lock, sliceEnd, [&] { return exit.done; }) ||
+                    std::chrono::steady_clock::now() >= deadline) {
+                    return;
+                }
+            }
+            m_launchWait->pump.PumpOnce();
+        }
+    }
+
     static bool Ended(ChildExit& child) {
         const std::lock_guard<std::mutex> lock(child.mutex);
         return child.done;
@@ -289,7 +309,10 @@ private:
         return result;
     }
 
+    static constexpr int kSettleSliceMs = 10;
+
     Launch m_lastLaunch;
+    std::optional<LaunchWait> m_launchWait;
 };
 
 }  // namespace

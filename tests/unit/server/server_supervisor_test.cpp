@@ -275,6 +275,28 @@ INSTANTIATE_TEST_SUITE_P(
                     FailedStartCase{"StoppedBetweenTheTries", StartObstacle::StopBetweenTries, false, false}),
     [](const testing::TestParamInfo<FailedStartCase>& row) { return std::string(row.param.name); });
 
+// What the start is doing is shown from the first try until the console is captured, and is gone
+// when the start gives up.
+TEST_F(SupervisorTest, StartProgressFollowsTheTriesAndTheWaitForTheConsole) {
+    std::vector<std::string> whileCreating;
+    m_processes.whileCreating = [&] { whileCreating.push_back(m_display.startProgress); };
+    m_processes.createSucceeds = false;
+    m_supervisor.StartStopAction();
+    EXPECT_EQ(whileCreating.size(), 3U);
+    EXPECT_EQ(whileCreating.back(), "Starting the server (try 3 of 3)\x85");
+    EXPECT_EQ(m_display.startProgress, "");
+
+    whileCreating.clear();
+    m_processes.createResults = {false, true};
+    m_supervisor.StartStopAction();
+    EXPECT_THAT(whileCreating,
+                ElementsAre("Starting the server (try 1 of 3)\x85", "Starting the server (try 2 of 3)\x85"));
+    EXPECT_EQ(m_display.startProgress, "Waiting for the server's console window\x85");
+    m_supervisor.Tick();
+    ASSERT_TRUE(m_session.captured);
+    EXPECT_EQ(m_display.startProgress, "");
+}
+
 TEST_F(SupervisorTest, CaptureTagsTheConsoleAndPushesTheSettingsInOrder) {
     m_fields.hostName = "Night; Ops";  // between quotes the console takes the semicolon as text
     m_fields.consoleCores.SelectAll();
