@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <filesystem>
 
 #include "browser/internet_refresh.h"
 #include "browser/list_sort.h"
@@ -20,12 +21,14 @@
 #include "messages/message_rotation.h"
 #include "platform/dialogs.h"
 #include "platform/processes.h"
+#include "platform/user_settings.h"
 #include "profiles/profile_fields.h"
 #include "profiles/profiles.h"
 #include "server/server_automation.h"
 #include "server/server_session.h"
 #include "server/server_supervisor.h"
 
+class QAction;
 class QLabel;
 class QPushButton;
 class QTabWidget;
@@ -75,6 +78,7 @@ struct MainWindowModels {
     ClientLauncher& clientLauncher;
     Clock& clock;
     EventPump& pump;
+    UserSettings& userSettings;
 };
 
 // The main window "form1": the upper tab set with the server's and the browser's pages, the
@@ -85,6 +89,7 @@ class MainWindow : public QMainWindow {
     Q_OBJECT
 
 public:
+    // The size of the form below the menu bar; the window is taller by the menu bar's height.
     static constexpr int kWidth = 900;
     static constexpr int kUpperTabsHeight = 420;
     static constexpr int kCompactHeight = 480;
@@ -118,8 +123,10 @@ public:
     void RenderSupervision();
     // Shows the next scheduled restart and what of the supervision options does not read.
     void RenderAutomation();
-    // The crash-loop guard stopped the restarts: told in the tray's balloon too.
-    void AlertLoopStop(const std::string& text);
+    // Something needs the administrator (the crash-loop guard stopped the restarts, a start
+    // failed): told in the tray's balloon, whether the window is shown or not, or else in red
+    // at the right of the menu bar until the server runs again.
+    void AlertAdministrator(const std::string& text);
     // What the server's start waits for ("Preparing Wine for the first start..."), beside the
     // start/stop button; nothing shown when empty.
     void ShowServerActivity(const std::string& activity);
@@ -162,6 +169,19 @@ protected:
 
 private:
     void SetHeight(bool expanded);
+    // The menu bar "&File" and "&Help", and the window's keyboard shortcuts.
+    void SetUpMenus();
+    void SetUpShortcuts();
+    // "Open game folder" and "Open event log file": shown by the desktop's file manager or viewer.
+    void OpenInDesktop(const std::filesystem::path& path);
+    // "Change game folder…": the first start's folder dialog; the folder chosen is remembered
+    // for the next start.
+    void ChangeGameFolder();
+    // "User guide": the README installed beside the program, else the built-in help.
+    void ShowUserGuide();
+    void ShowAbout();
+    // F5 on the "Server List" page: the refresh button of the list shown.
+    void RefreshShownList();
     // "UnBan": the ban list editor, centred on this window.
     void OpenBanList();
     // "Start (LAN/Online)": this window to the tray and the client-start dialog open.
@@ -184,6 +204,8 @@ private:
     QLabel* m_restartCounter;
     QLabel* m_loopStopNotice;
     QLabel* m_serverActivity;
+    QLabel* m_alert;
+    QAction* m_startStopAction;
     StartupOptionsPage* m_startupOptionsPage;
     DsrEditorPage* m_dsrEditorPage;
     ServerStatusPage* m_serverStatusPage;
