@@ -156,7 +156,13 @@ std::vector<Step> Steps(const Tour& tour) {
          [&tour, &window]() -> QWidget* {
              tour.ShowUpperPage("pageStartupOptions");
              tour.Click("Command1");
-             return window.findChild<ClientStartDialog*>();
+             auto* dialog = window.findChild<ClientStartDialog*>();
+             if (dialog != nullptr) {
+                 if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("Text1"))) {
+                     name->setText(QStringLiteral("Ace Pilot"));
+                 }
+             }
+             return dialog;
          }},
         {nullptr, kCaptureMs,
          [&tour, &window] {

@@ -1711,9 +1711,9 @@ TEST_F(MenuTest, TheUserGuideFallsBackOnTheBuiltInHelp) {
 // "Exit" leaves as the close box does: the server stops and the profile is saved.
 TEST_F(StartupPageTest, ExitFromTheMenuStopsTheServerAndSavesTheProfile) {
     test::WriteFile(m_folder.Path() / "Zembrock_dedicated.exe", "stand-in");
-    constexpr std::uint32_t kServerPid = 4343;
     test::FakeWindowSystem::ServerConsole console;
     Start();
+    const std::uint32_t kServerPid = m_processes->launchProcessId;
     m_processes->onCreate = [&](const ProcessLaunch& /*launch*/) {
         console = m_windows->AddServerConsole(kServerPid);
     };
@@ -1757,6 +1757,7 @@ TEST_F(MenuTest, TheGameFolderAndTheEventLogOpenInTheDesktopAndAMissingLogIsSaid
     const QString folder = QString::fromStdString(m_folder.Path().string());
     const QString logFile = QString::fromStdString((m_folder.Path() / kSystemLogFileName).string());
 
+    m_dialogs->messages.clear();
     Action("actOpenGameFolder")->trigger();
     Action("actOpenEventLog")->trigger();  // not written yet: file logging is off
     ASSERT_EQ(opened.urls.size(), 1);
@@ -1775,6 +1776,7 @@ TEST_F(MenuTest, AChangedGameFolderIsRememberedForTheNextStart) {
     std::filesystem::create_directories(other.Path() / kServerFilesFolder);
     test::WriteFile(other.Path() / "Zembrock_dedicated.exe", "stand-in");
     ASSERT_EQ(Start(), StartupOutcome::Running);
+    m_dialogs->messages.clear();
 
     QTimer::singleShot(0, [&other] {
         auto* dialog = qobject_cast<GameFolderDialog*>(QApplication::activeModalWidget());
@@ -1822,7 +1824,9 @@ TEST_F(ServerListPageTest, ShortcutsStartTheServerAndRefreshTheListShown) {
     QTest::keyClick(&Window(), Qt::Key_F5);
     EXPECT_EQ(refresh->text(), QStringLiteral("Refresh"));
 
-    m_processes->onCreate = [this](const ProcessLaunch& /*launch*/) { m_windows->AddServerConsole(4444); };
+    m_processes->onCreate = [this](const ProcessLaunch& /*launch*/) {
+        m_windows->AddServerConsole(m_processes->launchProcessId);
+    };
     QTest::keyClick(&Window(), Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(m_processes->launches.size(), 1U);
     EXPECT_EQ(startStop->text(), QStringLiteral("&Stop Dedicated Server"));
