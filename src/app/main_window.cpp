@@ -531,7 +531,14 @@ void MainWindow::SetHeight(bool expanded) {
     m_lowerTabs->setVisible(expanded);
     m_cmdMore->setText(QLatin1String(expanded ? kLessCaption : kMoreCaption));
     // A menu bar that the desktop shows elsewhere (a global menu) takes no room in the window.
-    const int menuHeight = menuBar()->isNativeMenuBar() ? 0 : menuBar()->sizeHint().height();
+    // The menu bar is laid out at its height for the window's width, as Qt's layouts place it.
+    int menuHeight = 0;
+    if (!menuBar()->isNativeMenuBar()) {
+        menuHeight = menuBar()->heightForWidth(kWidth);
+        if (menuHeight < 0) {
+            menuHeight = menuBar()->sizeHint().height();
+        }
+    }
     setFixedSize(kWidth, (expanded ? kExpandedHeight : kCompactHeight) + menuHeight);
 }
 

@@ -99,14 +99,14 @@ private:
     bool m_saved = true;
 };
 
-std::vector<Step> Steps(const Tour& tour) {
+std::vector<Step> Steps(const Tour& tour, bool wholeTour) {
     constexpr int kPaintMs = 300;
     constexpr int kFileLoadMs = 1500;     // the DSR editor loads a chosen file a moment later
     constexpr int kRefreshMs = 8000;      // the demo's servers answer within a few seconds
     constexpr int kCaptureMs = 6000;      // the stand-in's console appears, the watchdog takes it
     constexpr int kStatusReplyMs = 2000;  // the mirror shows what "status" printed
     MainWindow& window = tour.Window();
-    return {
+    std::vector<Step> steps = {
         {"compact", kPaintMs,
          [&tour, &window] {
              tour.SetHeight(false);
@@ -122,77 +122,85 @@ std::vector<Step> Steps(const Tour& tour) {
              window.ShowLowerPage(QStringLiteral("pageLogs"));
              return &window;
          }},
-        {"supervision", kPaintMs,
-         [&tour, &window] {
-             window.ShowLowerPage(QStringLiteral("pageSupervision"));
-             tour.Type("txtRestartEveryHours", QStringLiteral("6"));
-             tour.Type("txtCrashLoopCrashes", QStringLiteral("2"));
-             tour.Type("txtCrashLoopMinutes", QStringLiteral("10"));
-             if (auto* guard = tour.Find<QCheckBox>("chkCrashLoopGuard")) {
-                 guard->setChecked(true);
-             }
-             return &window;
-         }},
-        {"dsr-editor", kFileLoadMs,
-         [&tour, &window] {
-             tour.SetHeight(false);
-             tour.ShowUpperPage("pageDsrEditor");
-             if (auto* files = tour.Find<QComboBox>("cmbDsrFiles")) {
-                 const int index = files->findText(QStringLiteral("SD_default.dsr"), Qt::MatchFixedString);
-                 if (index >= 0) {
-                     files->setCurrentIndex(index);
-                     emit files->activated(index);
-                 }
-             }
-             return &window;
-         }},
-        {"server-list", kRefreshMs,
-         [&tour, &window] {
-             tour.ShowUpperPage("pageServerList");
-             tour.Click("cmdServerList");
-             return &window;
-         }},
-        {"client-start", kPaintMs,
-         [&tour, &window]() -> QWidget* {
-             tour.ShowUpperPage("pageStartupOptions");
-             tour.Click("Command1");
-             auto* dialog = window.findChild<ClientStartDialog*>();
-             if (dialog != nullptr) {
-                 if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("Text1"))) {
-                     name->setText(QStringLiteral("Ace Pilot"));
-                 }
-             }
-             return dialog;
-         }},
-        {nullptr, kCaptureMs,
-         [&tour, &window] {
-             if (auto* dialog = window.findChild<ClientStartDialog*>()) {
-                 dialog->close();
-             }
-             tour.SetHeight(true);
-             window.ShowLowerPage(QStringLiteral("pageConsole"));
-             tour.Click("Command2");
-             return &window;
-         }},
-        {"console-captured", kStatusReplyMs,
-         [&tour, &window] {
-             if (auto* command = tour.Find<QComboBox>("cmbSendCommand")) {
-                 command->setEditText(QStringLiteral("status"));
-             }
-             tour.Click("cmdSendCommand");
-             return &window;
-         }},
     };
+    if (!wholeTour) {
+        return steps;
+    }
+    steps.insert(steps.end(),
+                 {
+                     {"supervision", kPaintMs,
+                      [&tour, &window] {
+                          window.ShowLowerPage(QStringLiteral("pageSupervision"));
+                          tour.Type("txtRestartEveryHours", QStringLiteral("6"));
+                          tour.Type("txtCrashLoopCrashes", QStringLiteral("2"));
+                          tour.Type("txtCrashLoopMinutes", QStringLiteral("10"));
+                          if (auto* guard = tour.Find<QCheckBox>("chkCrashLoopGuard")) {
+                              guard->setChecked(true);
+                          }
+                          return &window;
+                      }},
+                     {"dsr-editor", kFileLoadMs,
+                      [&tour, &window] {
+                          tour.SetHeight(false);
+                          tour.ShowUpperPage("pageDsrEditor");
+                          if (auto* files = tour.Find<QComboBox>("cmbDsrFiles")) {
+                              const int index =
+                                  files->findText(QStringLiteral("SD_default.dsr"), Qt::MatchFixedString);
+                              if (index >= 0) {
+                                  files->setCurrentIndex(index);
+                                  emit files->activated(index);
+                              }
+                          }
+                          return &window;
+                      }},
+                     {"server-list", kRefreshMs,
+                      [&tour, &window] {
+                          tour.ShowUpperPage("pageServerList");
+                          tour.Click("cmdServerList");
+                          return &window;
+                      }},
+                     {"client-start", kPaintMs,
+                      [&tour, &window]() -> QWidget* {
+                          tour.ShowUpperPage("pageStartupOptions");
+                          tour.Click("Command1");
+                          auto* dialog = window.findChild<ClientStartDialog*>();
+                          if (dialog != nullptr) {
+                              if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("Text1"))) {
+                                  name->setText(QStringLiteral("Ace Pilot"));
+                              }
+                          }
+                          return dialog;
+                      }},
+                     {nullptr, kCaptureMs,
+                      [&tour, &window] {
+                          if (auto* dialog = window.findChild<ClientStartDialog*>()) {
+                              dialog->close();
+                          }
+                          tour.SetHeight(true);
+                          window.ShowLowerPage(QStringLiteral("pageConsole"));
+                          tour.Click("Command2");
+                          return &window;
+                      }},
+                     {"console-captured", kStatusReplyMs,
+                      [&tour, &window] {
+                          if (auto* command = tour.Find<QComboBox>("cmbSendCommand")) {
+                              command->setEditText(QStringLiteral("status"));
+                          }
+                          tour.Click("cmdSendCommand");
+                          return &window;
+                      }},
+                 });
+    return steps;
 }
 
 }  // namespace
 
-void TakeScreenshotsAndQuit(MainWindow& window, const QString& prefix) {
+void TakeScreenshotsAndQuit(MainWindow& window, const QString& prefix, bool tour) {
     constexpr int kSettleMs = 500;
-    QTimer::singleShot(kSettleMs, &window, [&window, prefix] {
+    QTimer::singleShot(kSettleMs, &window, [&window, prefix, tour] {
         QDir().mkpath(QFileInfo(prefix).absolutePath());
-        auto tour = std::make_shared<Tour>(window, prefix);
-        tour->Run(tour, Steps(*tour));
+        auto shots = std::make_shared<Tour>(window, prefix);
+        shots->Run(shots, Steps(*shots, tour));
     });
 }
 

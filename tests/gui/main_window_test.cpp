@@ -1833,24 +1833,31 @@ TEST_F(ServerListPageTest, ShortcutsStartTheServerAndRefreshTheListShown) {
     EXPECT_EQ(startStop->toolTip(), QStringLiteral("Stop the server (%1)").arg(ctrlReturn));
 }
 
-// A failed start while the window is shown, without a notification area to tell it: the
-// message stands at the right of the menu bar until the server runs again.
-TEST_F(MainWindowTest, AFailedStartIsToldInTheWindowUntilTheServerRuns) {
+// A failed start while the window is shown is told in a tray balloon where the desktop shows
+// them (the icon appears for it), else at the right of the menu bar until the server runs again.
+TEST_F(MainWindowTest, AFailedStartIsToldWhileTheWindowIsShownUntilTheServerRuns) {
     std::filesystem::create_directories(m_folder.Path() / kServerFilesFolder);
     test::WriteFile(m_folder / "players2/night.dspl", "mp_dome,TDM_default,1\r\n");
     test::WriteFile(m_folder / kServerExecutable, "stand-in");
     ASSERT_EQ(Start(), StartupOutcome::Running);
     auto* alert = Find<QLabel>("lblAlert");
     EXPECT_TRUE(alert->isHidden());
+    EXPECT_FALSE(Window().Tray().IsShown());
 
     m_processes->createSucceeds = false;
     QTest::mouseClick(Find<QPushButton>("Command2"), Qt::LeftButton);
-    EXPECT_TRUE(alert->isVisible());
-    EXPECT_EQ(alert->text(),
-              QStringLiteral("Server could not be started: it stays stopped until it is started again."));
-    EXPECT_GE(ContrastRatio(FromQColor(alert->palette().color(QPalette::WindowText)),
-                            FromQColor(Window().menuBar()->palette().color(QPalette::Window))),
-              kReadableContrast);
+    ASSERT_TRUE(Window().isVisible());
+    if (QSystemTrayIcon::isSystemTrayAvailable() && QSystemTrayIcon::supportsMessages()) {
+        EXPECT_TRUE(Window().Tray().IsShown());
+        EXPECT_TRUE(alert->isHidden());
+    } else {
+        EXPECT_TRUE(alert->isVisible());
+        EXPECT_EQ(alert->text(),
+                  QStringLiteral("Server could not be started: it stays stopped until it is started again."));
+        EXPECT_GE(ContrastRatio(FromQColor(alert->palette().color(QPalette::WindowText)),
+                                FromQColor(Window().menuBar()->palette().color(QPalette::Window))),
+                  kReadableContrast);
+    }
 
     m_processes->createSucceeds = true;
     QTest::mouseClick(Find<QPushButton>("Command2"), Qt::LeftButton);
