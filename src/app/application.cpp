@@ -140,8 +140,8 @@ Application::Application(ApplicationPorts ports)
     m_supervisor.SetObserver([this] { m_window->RenderSupervision(); });
     m_supervisor.SetIncidentObserver([this](SupervisionIncident incident, const std::string& text) {
         m_automation.Tell(text);
-        if (incident == SupervisionIncident::LoopStopped) {
-            m_window->AlertLoopStop(text);
+        if (incident == SupervisionIncident::LoopStopped || incident == SupervisionIncident::StartFailed) {
+            m_window->AlertAdministrator(text);
         }
         if (m_incidentListener) {
             m_incidentListener(incident);

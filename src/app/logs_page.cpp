@@ -1,6 +1,7 @@
 #include "app/logs_page.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,6 +13,7 @@
 
 #include "app/ansi_text.h"
 #include "app/qt_colour.h"
+#include "core/colour_contrast.h"
 
 namespace zembrock {
 namespace {
@@ -79,10 +81,24 @@ LogsPage::LogsPage(EventLog& log, ProfileFields& fields, PlayerLog& playerLog, Q
     connect(m_chkLogSystem, &QCheckBox::toggled, this, [this](bool on) { m_log.SetFileLogging(on); });
     connect(m_txtmaxLog, &QLineEdit::textChanged, this,
             [this](const QString& text) { m_log.SetLimitText(ToAnsi(text)); });
-    for (const LogEntry& entry : log.Entries()) {
+    RenderEntries();
+    m_richLogBox->installEventFilter(this);
+    RenderFileLogging();
+}
+
+bool LogsPage::eventFilter(QObject* watched, QEvent* event) {
+    // Each line's colour was made readable on the box's old background.
+    if (watched == m_richLogBox && event->type() == QEvent::PaletteChange) {
+        RenderEntries();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void LogsPage::RenderEntries() {
+    m_richLogBox->clear();
+    for (const LogEntry& entry : m_log.Entries()) {
         RenderEntry(entry);
     }
-    RenderFileLogging();
 }
 
 void LogsPage::EntryAppended(const LogEntry& entry) {
@@ -90,10 +106,14 @@ void LogsPage::EntryAppended(const LogEntry& entry) {
 }
 
 void LogsPage::RenderEntry(const LogEntry& entry) {
+    // Each colour keeps its hue and meaning, as light or as dark as the box's background needs.
+    const Colour background = FromQColor(m_richLogBox->palette().color(QPalette::Base));
     QTextCursor cursor(m_richLogBox->document());
     cursor.movePosition(QTextCursor::End);
-    cursor.insertText(FromAnsi(entry.Prefix()), LogFormat(kColourBlack, kPrefixPointSize));
-    cursor.insertText(FromAnsi(entry.text) + QLatin1Char('\n'), LogFormat(entry.colour, kTextPointSize));
+    cursor.insertText(FromAnsi(entry.Prefix()),
+                      LogFormat(ReadableOn(kColourBlack, background), kPrefixPointSize));
+    cursor.insertText(FromAnsi(entry.text) + QLatin1Char('\n'),
+                      LogFormat(ReadableOn(entry.colour, background), kTextPointSize));
     m_richLogBox->verticalScrollBar()->setValue(m_richLogBox->verticalScrollBar()->maximum());
 }
 

@@ -27,7 +27,12 @@ public:
     void EntryAppended(const LogEntry& entry) override;
     void FileLoggingChanged() override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // The box's lines again, all of them.
+    void RenderEntries();
     void RenderEntry(const LogEntry& entry);
     void RenderFileLogging();
 

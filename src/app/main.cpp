@@ -158,7 +158,8 @@ int main(int argc, char* argv[]) {
     }
     const QString screenshotPrefix = qEnvironmentVariable(zembrock::kScreenshotVariable);
     if (!screenshotPrefix.isEmpty()) {
-        zembrock::TakeScreenshotsAndQuit(application.Window(), screenshotPrefix);
+        zembrock::TakeScreenshotsAndQuit(application.Window(), screenshotPrefix,
+                                         qEnvironmentVariableIsSet(zembrock::kScreenshotTourVariable));
     }
     // The end of the session, a service manager's stop, the terminal's hang-up or Ctrl+C close the
     // window as its close box does: the server stops and the profile is saved. The session's end on

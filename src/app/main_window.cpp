@@ -1,14 +1,21 @@
 #include "app/main_window.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
@@ -22,16 +29,22 @@
 #include "app/console_page.h"
 #include "app/dsr_editor_page.h"
 #include "app/field_bindings.h"
+#include "app/game_folder_dialog.h"
 #include "app/logs_page.h"
 #include "app/massages_page.h"
 #include "app/players_list_page.h"
+#include "app/qt_colour.h"
 #include "app/server_list_page.h"
 #include "app/server_status_page.h"
 #include "app/settings_page.h"
 #include "app/startup_options_page.h"
 #include "app/supervision_page.h"
 #include "app/tray_icon.h"
+#include "core/colour_contrast.h"
+#include "core/game_folder.h"
 #include "core/program_folder.h"
+#include "core/version.h"
+#include "platform/file_names.h"
 #include "platform/user_settings.h"
 
 namespace zembrock {
@@ -47,8 +60,10 @@ constexpr const char* kExpandedKey = "Expanded";
 constexpr const char* kUpperPageKey = "UpperPage";
 constexpr const char* kLowerPageKey = "LowerPage";
 
-constexpr const char* kMoreCaption = "<<       More       >>";
-constexpr const char* kLessCaption = ">>       Less       <<";
+// The captions with their mnemonics: Alt+O, Alt+M (Alt+L), Alt+S.
+constexpr const char* kClientStartCaption = "Start (LAN/&Online)";
+constexpr const char* kMoreCaption = "<<       &More       >>";
+constexpr const char* kLessCaption = ">>       &Less       <<";
 constexpr const char* kExitCaption = "E&xit";
 constexpr const char* kExitAndCloseCaption = "E&xit and Close Console";
 
@@ -76,6 +91,51 @@ constexpr std::array<PageName, 6> kLowerPages = {{
     {"Supervision", "pageSupervision"},
 }};
 
+// The refresh buttons of the "Server List" page's lists, one on each list's tab.
+constexpr std::array<const char*, 3> kRefreshButtons = {"cmdServerList", "cmdRefreshList_0",
+                                                        "cmdRefreshList_1"};
+
+// The README of the Windows program's folder (zip and installer alike).
+constexpr const char* kInstalledReadme = "README.txt";
+
+// A path as the desktop shows it: "C:\\Games\\Zembrock" on Windows.
+QString NativePath(const std::filesystem::path& path) {
+    return QDir::toNativeSeparators(QString::fromStdString(Utf8FromPath(path)));
+}
+
+// A caption with the shortcut's key as the desktop writes it: "Start the server (Ctrl+Return)".
+QString WithShortcut(const QString& text, const QKeySequence& shortcut) {
+    return text + QStringLiteral(" (") + shortcut.toString(QKeySequence::NativeText) + QLatin1Char(')');
+}
+
+QString AboutText() {
+    return QStringLiteral(
+               "<p><b>zembrock-launcher %1</b></p>"
+               "<p>A desktop control panel for the dedicated server of Call of Duty: Modern Warfare 3 "
+               "with the Zembrock modification.</p>"
+               "<p>Copyright 2026 The zembrock-launcher developers. No licence to copy, change or pass "
+               "on this program has been granted; all rights are reserved by the copyright holders.</p>"
+               "<p>Built with Qt %2, running with Qt %3. Qt is used under the GNU Lesser General Public "
+               "License version 3; its source is Debian's source package qt6-base.</p>")
+        .arg(QString::fromStdString(VersionText()), QLatin1String(QT_VERSION_STR), QLatin1String(qVersion()));
+}
+
+QString BuiltInHelp() {
+    return QStringLiteral(
+        "<p><b>Starting the server.</b> Fill in the server's options on \"Startup options\" (or load a "
+        "profile from \"Profiles\"), choose a map list and press \"Start Dedicated Server\" "
+        "(Ctrl+Return). The program watches the server every second and restarts it when it stops "
+        "or hangs.</p>"
+        "<p><b>Administering it.</b> \"More\" opens the console, the players with their kicks and "
+        "bans, the broadcast messages, the event log, the settings and the supervision options "
+        "(scheduled restarts, the crash-loop guard, notifications).</p>"
+        "<p><b>Other servers.</b> \"Server List\" lists the internet servers, the favourites and the "
+        "history (F5 refreshes the list shown); a double-click shows a server on \"Server "
+        "Status\". \"Start (LAN/Online)\" starts the game client.</p>"
+        "<p>Everything the program writes (profiles, lists, logs) is kept in the game folder. "
+        "<code>man zembrock-launcher</code> describes the options and files.</p>");
+}
+
 }  // namespace
 
 MainWindow::MainWindow(const MainWindowModels& models, bool hideToTray, QWidget* parent)
@@ -86,13 +146,15 @@ MainWindow::MainWindow(const MainWindowModels& models, bool hideToTray, QWidget*
       m_tray(new TrayIcon(this)),
       m_upperTabs(new QTabWidget(this)),
       m_lowerTabs(new QTabWidget(this)),
-      m_command1(MakeButton("Start (LAN/Online)", "Command1", this)),
+      m_command1(MakeButton(kClientStartCaption, "Command1", this)),
       m_cmdMore(MakeButton(kMoreCaption, "cmdMore", this)),
       m_command2(MakeButton(kStartServerCaption, "Command2", this)),
       m_restartCounter(new QLabel(this)),
       m_loopStopNotice(new QLabel(this)),
       m_serverActivity(new QLabel(this)),
       m_busy(new QProgressBar(this)),
+      m_alert(new QLabel(this)),
+      m_startStopAction(new QAction(this)),
       m_startupOptionsPage(
           new StartupOptionsPage(models.fields, models.profiles, models.mapLists, models.dialogs, this)),
       m_dsrEditorPage(new DsrEditorPage(
@@ -155,6 +217,11 @@ MainWindow::MainWindow(const MainWindowModels& models, bool hideToTray, QWidget*
     m_busy->setTextVisible(false);
     m_busy->setMaximumSize(kBusyBarWidth, m_serverActivity->fontMetrics().height());
     m_busy->hide();
+    m_alert->setObjectName(QStringLiteral("lblAlert"));
+    m_alert->setStyleSheet(
+        QStringLiteral("color: %1")
+            .arg(ToQColor(ReadableOn(kLogFailure, FromQColor(palette().color(QPalette::Window)))).name()));
+    m_alert->hide();
     models.log.SetObserver(m_logsPage);
 
     m_upperTabs->addTab(m_startupOptionsPage, QString());
@@ -205,7 +272,125 @@ MainWindow::MainWindow(const MainWindowModels& models, bool hideToTray, QWidget*
     connect(m_tray, &TrayIcon::restoreRequested, this, &MainWindow::Restore);
     connect(m_tray, &TrayIcon::exitRequested, this, &MainWindow::ExitFromTray);
     connect(m_tray, &TrayIcon::menuAboutToShow, this, &MainWindow::UpdateTrayExitCaption);
-    SetHeight(false);
+    SetUpMenus();
+    SetUpShortcuts();
+    // The form keeps its starting heights below the menu bar.
+    m_compactHeight = kCompactHeight + MenuBarHeight();
+    m_expandedHeight = kExpandedHeight + MenuBarHeight();
+    ApplyHeight(false, kWidth);
+}
+
+void MainWindow::SetUpMenus() {
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("mnuFile"));
+    const auto add = [this](QMenu* menu, const QString& caption, const char* objectName, auto slot) {
+        QAction* action = menu->addAction(caption);
+        action->setObjectName(QLatin1String(objectName));
+        connect(action, &QAction::triggered, this, slot);
+        return action;
+    };
+    add(file, QStringLiteral("Open game folder"), "actOpenGameFolder",
+        [this] { OpenInDesktop(ProgramFolder()); });
+    add(file, QStringLiteral("Open event log file"), "actOpenEventLog",
+        [this] { OpenInDesktop(ProgramFolder() / kSystemLogFileName); });
+    add(file, QStringLiteral("Change game folder\u2026"), "actChangeGameFolder",
+        [this] { ChangeGameFolder(); });
+    file->addSeparator();
+    // The same way out as the window's close box: the server stops and the profile is saved.
+    add(file, QStringLiteral("E&xit"), "actExit", [this] { close(); })->setShortcut(QKeySequence::Quit);
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("mnuHelp"));
+    add(help, QStringLiteral("User guide"), "actUserGuide", [this] {
+        ShowUserGuide();
+    })->setShortcut(QKeySequence::HelpContents);
+    add(help, QStringLiteral("About"), "actAbout", [this] { ShowAbout(); });
+    add(help, QStringLiteral("About Qt"), "actAboutQt", [this] { QMessageBox::aboutQt(this); });
+    menuBar()->setCornerWidget(m_alert, Qt::TopRightCorner);
+}
+
+void MainWindow::SetUpShortcuts() {
+    m_startStopAction->setObjectName(QStringLiteral("actStartStop"));
+    m_startStopAction->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+    connect(m_startStopAction, &QAction::triggered, m_command2, &QPushButton::click);
+    addAction(m_startStopAction);
+    m_command2->setToolTip(WithShortcut(QStringLiteral("Start the server"), m_startStopAction->shortcut()));
+
+    auto* refresh = new QAction(this);
+    refresh->setObjectName(QStringLiteral("actRefreshList"));
+    refresh->setShortcut(QKeySequence::Refresh);
+    connect(refresh, &QAction::triggered, this, &MainWindow::RefreshShownList);
+    addAction(refresh);
+    for (const char* name : kRefreshButtons) {
+        if (auto* button = m_serverListPage->findChild<QPushButton*>(QLatin1String(name))) {
+            button->setToolTip(
+                WithShortcut(QStringLiteral("Refresh the list, or stop its refresh"), refresh->shortcut()));
+        }
+    }
+}
+
+void MainWindow::RefreshShownList() {
+    if (m_upperTabs->currentWidget() != m_serverListPage) {
+        return;
+    }
+    for (const char* name : kRefreshButtons) {
+        auto* button = m_serverListPage->findChild<QPushButton*>(QLatin1String(name));
+        if (button != nullptr && button->isVisible() && button->isEnabled()) {
+            button->click();
+            return;
+        }
+    }
+}
+
+void MainWindow::OpenInDesktop(const std::filesystem::path& path) {
+    const QString shown = NativePath(path);
+    if (!QFileInfo::exists(shown)) {
+        m_models.dialogs.ShowMessage(ToAnsi(windowTitle()), ToAnsi(shown) + " does not exist yet.",
+                                     DialogIcon::Information);
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(shown))) {
+        m_models.dialogs.ShowMessage(
+            ToAnsi(windowTitle()), "The desktop could not open " + ToAnsi(shown) + ".", DialogIcon::Warning);
+    }
+}
+
+void MainWindow::ChangeGameFolder() {
+    GameFolderDialog dialog(this);
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    const std::filesystem::path folder = dialog.Folder();
+    const std::string shown = ToAnsi(NativePath(folder));
+    if (!RememberGameFolder(m_models.userSettings, folder)) {
+        m_models.dialogs.ShowMessage(ToAnsi(windowTitle()),
+                                     "The game folder could not be remembered in the user's settings.",
+                                     DialogIcon::Warning);
+        return;
+    }
+    m_models.dialogs.ShowMessage(ToAnsi(windowTitle()),
+                                 "The game folder " + shown +
+                                     " is used from the next start of the program on, unless that start "
+                                     "names another (--game-dir, ZEMBROCK_PROGRAM_DIR, or the program placed "
+                                     "in a game folder). Until then the program goes on with " +
+                                     ProgramFolderText() + ".",
+                                 DialogIcon::Information);
+}
+
+void MainWindow::ShowUserGuide() {
+    const QString readme =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(kInstalledReadme));
+    if (QFileInfo::exists(readme) && QDesktopServices::openUrl(QUrl::fromLocalFile(readme))) {
+        return;
+    }
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("User guide"), BuiltInHelp(), QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("frmUserGuide"));
+    box.setTextFormat(Qt::RichText);
+    box.exec();
+}
+
+void MainWindow::ShowAbout() {
+    QMessageBox::about(this, QStringLiteral("About zembrock-launcher"), AboutText());
 }
 
 MainWindow::~MainWindow() {
@@ -287,7 +472,17 @@ void MainWindow::GameModeFilesChanged() {
 }
 
 void MainWindow::RenderSupervision() {
-    m_command2->setText(FromAnsi(m_models.display.startStopCaption));
+    const bool running = m_models.display.startStopCaption == kStopServerCaption;
+    // Alt+S presses the button, whatever it says.
+    m_command2->setText(
+        QLatin1Char('&') +
+        FromAnsi(m_models.display.startStopCaption).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    m_command2->setToolTip(WithShortcut(QLatin1String(running ? "Stop the server" : "Start the server"),
+                                        m_startStopAction->shortcut()));
+    if (running) {
+        m_alert->clear();
+        m_alert->hide();
+    }
     m_tray->SetTooltip(FromAnsi(m_models.display.trayTooltip));
     m_tray->SetBalloonText(FromAnsi(m_models.display.trayBalloonText));
     m_restartCounter->setText(FromAnsi(m_models.display.restartCounter));
@@ -309,8 +504,12 @@ void MainWindow::RenderAutomation() {
     m_supervisionPage->RenderState();
 }
 
-void MainWindow::AlertLoopStop(const std::string& text) {
-    m_tray->Alert(FromAnsi(text));
+void MainWindow::AlertAdministrator(const std::string& text) {
+    if (m_hideToTray && m_tray->Alert(FromAnsi(text))) {
+        return;
+    }
+    m_alert->setText(FromAnsi(text));
+    m_alert->show();
 }
 
 void MainWindow::ShowServerActivity(const std::string& activity) {
@@ -374,11 +573,11 @@ void MainWindow::ToggleHeight() {
 
 void MainWindow::SetHeight(bool expanded) {
     // Each height is kept as the administrator left it, for the next "More" or "Less".
-    if (m_heightsSet) {
-        (m_expanded ? m_expandedHeight : m_compactHeight) = height();
-    }
-    const int width = m_heightsSet ? this->width() : kWidth;
-    m_heightsSet = true;
+    (m_expanded ? m_expandedHeight : m_compactHeight) = height();
+    ApplyHeight(expanded, width());
+}
+
+void MainWindow::ApplyHeight(bool expanded, int width) {
     m_expanded = expanded;
     m_lowerTabs->setVisible(expanded);
     m_cmdMore->setText(QLatin1String(expanded ? kLessCaption : kMoreCaption));
@@ -388,6 +587,16 @@ void MainWindow::SetHeight(bool expanded) {
     pages->activate();
     layout()->activate();
     resize(width, expanded ? m_expandedHeight : m_compactHeight);
+}
+
+int MainWindow::MenuBarHeight() const {
+    // A menu bar that the desktop shows elsewhere (a global menu) takes no room in the window.
+    // The menu bar is laid out at its height for the window's width, as Qt's layouts place it.
+    if (menuBar()->isNativeMenuBar()) {
+        return 0;
+    }
+    const int height = menuBar()->heightForWidth(kWidth);
+    return height < 0 ? menuBar()->sizeHint().height() : height;
 }
 
 void MainWindow::RestorePlacement() {
@@ -400,7 +609,7 @@ void MainWindow::RestorePlacement() {
     if (const std::size_t comma = heights.find(','); comma != std::string::npos) {
         // A damaged value gives a size the screen can show (or the size the window starts with,
         // when the screen is smaller); the layouts raise it to their least.
-        const int most = std::max(screen()->availableGeometry().height(), kExpandedHeight);
+        const int most = std::max(screen()->availableGeometry().height(), kExpandedHeight + MenuBarHeight());
         m_compactHeight = std::clamp(std::atoi(heights.substr(0, comma).c_str()), 1, most);
         m_expandedHeight = std::clamp(std::atoi(heights.substr(comma + 1).c_str()), 1, most);
     }
@@ -409,10 +618,7 @@ void MainWindow::RestorePlacement() {
         restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(geometry)));
     }
     // The height comes from the stored pair, not from the size the window has now.
-    m_heightsSet = false;
-    const int width = this->width();
-    SetHeight(read(kExpandedKey) == "1");
-    resize(width, height());
+    ApplyHeight(read(kExpandedKey) == "1", width());
     m_upperTabs->setCurrentIndex(std::atoi(read(kUpperPageKey).c_str()));
     m_lowerTabs->setCurrentIndex(std::atoi(read(kLowerPageKey).c_str()));
 }
@@ -442,7 +648,8 @@ void MainWindow::Restore() {
 }
 
 void MainWindow::UpdateTrayExitCaption() {
-    const bool serverRunning = m_command2->text() == QLatin1String(kStopServerCaption);
+    const bool serverRunning =
+        QString(m_command2->text()).remove(QLatin1Char('&')) == QLatin1String(kStopServerCaption);
     m_tray->SetExitCaption(QLatin1String(serverRunning ? kExitAndCloseCaption : kExitCaption));
 }
 

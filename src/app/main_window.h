@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <filesystem>
 
 #include "browser/internet_refresh.h"
 #include "browser/list_sort.h"
@@ -20,12 +21,14 @@
 #include "messages/message_rotation.h"
 #include "platform/dialogs.h"
 #include "platform/processes.h"
+#include "platform/user_settings.h"
 #include "profiles/profile_fields.h"
 #include "profiles/profiles.h"
 #include "server/server_automation.h"
 #include "server/server_session.h"
 #include "server/server_supervisor.h"
 
+class QAction;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -88,7 +91,8 @@ class MainWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    // The sizes the window starts with; it can be resized, and keeps what the user made of it.
+    // The sizes the window starts with below the menu bar; it can be resized, and keeps what the
+    // user made of it.
     static constexpr int kWidth = 900;
     static constexpr int kCompactHeight = 480;
     static constexpr int kExpandedHeight = 800;
@@ -126,8 +130,10 @@ public:
     void RenderSupervision();
     // Shows the next scheduled restart and what of the supervision options does not read.
     void RenderAutomation();
-    // The crash-loop guard stopped the restarts: told in the tray's balloon too.
-    void AlertLoopStop(const std::string& text);
+    // Something needs the administrator (the crash-loop guard stopped the restarts, a start
+    // failed): told in the tray's balloon, whether the window is shown or not, or else in red
+    // at the right of the menu bar until the server runs again.
+    void AlertAdministrator(const std::string& text);
     // What the server's start waits for ("Preparing Wine for the first start..."), beside the
     // start/stop button; nothing shown when empty.
     void ShowServerActivity(const std::string& activity);
@@ -170,8 +176,23 @@ protected:
 
 private:
     void SetHeight(bool expanded);
+    void ApplyHeight(bool expanded, int width);
+    int MenuBarHeight() const;
     void SavePlacement();
     void RenderActivity();
+    // The menu bar "&File" and "&Help", and the window's keyboard shortcuts.
+    void SetUpMenus();
+    void SetUpShortcuts();
+    // "Open game folder" and "Open event log file": shown by the desktop's file manager or viewer.
+    void OpenInDesktop(const std::filesystem::path& path);
+    // "Change game folder…": the first start's folder dialog; the folder chosen is remembered
+    // for the next start.
+    void ChangeGameFolder();
+    // "User guide": the README installed beside the program, else the built-in help.
+    void ShowUserGuide();
+    void ShowAbout();
+    // F5 on the "Server List" page: the refresh button of the list shown.
+    void RefreshShownList();
     // "UnBan": the ban list editor, centred on this window.
     void OpenBanList();
     // "Start (LAN/Online)": this window to the tray and the client-start dialog open.
@@ -183,7 +204,6 @@ private:
     MainWindowModels m_models;
     bool m_hideToTray;
     bool m_expanded = false;
-    bool m_heightsSet = false;
     bool m_placementRestored = false;
     int m_compactHeight = kCompactHeight;
     int m_expandedHeight = kExpandedHeight;
@@ -200,6 +220,8 @@ private:
     QLabel* m_serverActivity;  // what a start waits for: the backend's, or else the start's own step
     QProgressBar* m_busy;
     std::string m_backendActivity;
+    QLabel* m_alert;
+    QAction* m_startStopAction;
     StartupOptionsPage* m_startupOptionsPage;
     DsrEditorPage* m_dsrEditorPage;
     ServerStatusPage* m_serverStatusPage;

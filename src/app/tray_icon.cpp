@@ -3,12 +3,16 @@
 #include <QAction>
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 #include "app/app_icon.h"
 
 namespace zembrock {
 
-TrayIcon::TrayIcon(QObject* parent) : QObject(parent), m_icon(new QSystemTrayIcon(this)), m_menu(new QMenu) {
+TrayIcon::TrayIcon(QObject* parent)
+    : QObject(parent), m_icon(new QSystemTrayIcon(this)), m_menu(new QMenu), m_alertEnd(new QTimer(this)) {
+    m_alertEnd->setSingleShot(true);
+    connect(m_alertEnd, &QTimer::timeout, m_icon, &QSystemTrayIcon::hide);
     m_menu->setObjectName(QStringLiteral("traymenu"));
     QAction* restore = m_menu->addAction(QStringLiteral("R&estore"));
     restore->setObjectName(QStringLiteral("mnuRestore"));
@@ -56,19 +60,27 @@ QString TrayIcon::ExitCaption() const {
 }
 
 void TrayIcon::Show() {
+    m_alertEnd->stop();
     m_icon->show();
     if (QSystemTrayIcon::supportsMessages()) {
         m_icon->showMessage(m_title, m_balloonText, QSystemTrayIcon::Information, kBalloonMs);
     }
 }
 
-void TrayIcon::Alert(const QString& text) {
-    if (m_icon->isVisible() && QSystemTrayIcon::supportsMessages()) {
-        m_icon->showMessage(m_title, text, QSystemTrayIcon::Warning, kAlertMs);
+bool TrayIcon::Alert(const QString& text) {
+    if (!QSystemTrayIcon::isSystemTrayAvailable() || !QSystemTrayIcon::supportsMessages()) {
+        return false;
     }
+    if (!m_icon->isVisible() || m_alertEnd->isActive()) {
+        m_icon->show();
+        m_alertEnd->start(kAlertMs);
+    }
+    m_icon->showMessage(m_title, text, QSystemTrayIcon::Warning, kAlertMs);
+    return true;
 }
 
 void TrayIcon::Hide() {
+    m_alertEnd->stop();
     m_icon->hide();
 }
 

@@ -6,6 +6,7 @@
 class QAction;
 class QMenu;
 class QSystemTrayIcon;
+class QTimer;
 
 namespace zembrock {
 
@@ -31,8 +32,10 @@ public:
     QString BalloonText() const { return m_balloonText; }
 
     void Show();
-    // A warning in a balloon of the icon while it is shown; the balloon text stays as it is.
-    void Alert(const QString& text);
+    // A warning in a balloon of the icon; the balloon text stays as it is. While the window is
+    // shown the icon appears for the warning's time only. False where the desktop has no
+    // notification area or shows no balloons.
+    bool Alert(const QString& text);
     void Hide();
     bool IsShown() const;
 
@@ -52,6 +55,7 @@ private:
     QSystemTrayIcon* m_icon;
     QMenu* m_menu;
     QAction* m_exit = nullptr;
+    QTimer* m_alertEnd;  // hides an icon shown for a warning only
     QString m_title;
     QString m_balloonText;
 };

@@ -9,12 +9,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPalette>
 #include <QPlainTextEdit>
@@ -43,12 +46,17 @@
 #include "app/application.h"
 #include "app/client_start_dialog.h"
 #include "app/colour_swatch.h"
+#include "app/game_folder_dialog.h"
+#include "app/qt_colour.h"
 #include "app/qt_ports.h"
 #include "app/server_list_page.h"
 #include "app/tray_icon.h"
 #include "browser/saved_servers.h"
+#include "core/colour_contrast.h"
+#include "core/game_folder.h"
 #include "core/ini_file.h"
 #include "core/program_folder.h"
+#include "core/version.h"
 #include "core/window_title.h"
 #include "server/server_settings_lines.h"
 #include "support/fake_clock.h"
@@ -134,6 +142,7 @@ protected:
 
     test::TempFolder m_folder;
     test::FakeDialogs* m_dialogs = nullptr;
+    test::StoredUserSettings* m_settings = nullptr;
     test::FakeProcesses* m_processes = nullptr;
     test::FakeWindowSystem* m_windows = nullptr;
     test::FakeUdpSlotFactory* m_udp = nullptr;
@@ -141,7 +150,6 @@ protected:
     test::FakeShell* m_shell = nullptr;
     test::FakePointerInput* m_pointer = nullptr;
     test::FakeWebPost* m_webPost = nullptr;
-    test::StoredUserSettings* m_settings = nullptr;
     std::map<std::string, std::string> m_userSettings;  // what the user's store holds at each start
     std::shared_ptr<BackendNotices> m_notices;          // none unless a test gives them
     std::unique_ptr<Application> m_app;
@@ -178,14 +186,14 @@ TEST_F(MainWindowTest, StartsCompactWithTitleCaptionsAndButtons) {
         Find<QWidget>(page);
     }
 
-    EXPECT_EQ(Find<QPushButton>("Command1")->text(), QStringLiteral("Start (LAN/Online)"));
-    EXPECT_EQ(Find<QPushButton>("cmdMore")->text(), QStringLiteral("<<       More       >>"));
-    EXPECT_EQ(Find<QPushButton>("Command2")->text(), QStringLiteral("Start Dedicated Server"));
+    EXPECT_EQ(Find<QPushButton>("Command1")->text(), QStringLiteral("Start (LAN/&Online)"));
+    EXPECT_EQ(Find<QPushButton>("cmdMore")->text(), QStringLiteral("<<       &More       >>"));
+    EXPECT_EQ(Find<QPushButton>("Command2")->text(), QStringLiteral("&Start Dedicated Server"));
     EXPECT_EQ(Find<QLabel>("lblRestartCounter")->text(), QStringLiteral("Restarts since start-up: 0"));
     EXPECT_TRUE(Find<QLabel>("lblLoopStop")->isHidden());
     EXPECT_FALSE(Window().IsExpanded());
     EXPECT_FALSE(lower->isVisible());
-    EXPECT_EQ(Window().height(), MainWindow::kCompactHeight);
+    EXPECT_EQ(Window().height(), MainWindow::kCompactHeight + Window().menuBar()->height());
     EXPECT_FALSE(Window().windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
 }
 
@@ -251,7 +259,7 @@ TEST_F(MainWindowTest, AStartWaitingForItsBackendShowsWhyAndTheStopButtonGivesIt
     EXPECT_TRUE(shownWhileWaiting);
     EXPECT_TRUE(givenUp);
     EXPECT_TRUE(activity->isHidden());
-    EXPECT_EQ(startStop->text(), QStringLiteral("Start Dedicated Server"));
+    EXPECT_EQ(startStop->text(), QStringLiteral("&Start Dedicated Server"));
     EXPECT_FALSE(LogLines().join(QLatin1Char('\n')).contains(QStringLiteral("Server failed to start")));
 }
 
@@ -280,14 +288,14 @@ TEST_F(MainWindowTest, HeightToggleSwitchesHeightCaptionAndLowerTabs) {
 
     QTest::mouseClick(toggle, Qt::LeftButton);
     EXPECT_TRUE(Window().IsExpanded());
-    EXPECT_EQ(toggle->text(), QStringLiteral(">>       Less       <<"));
-    EXPECT_EQ(Window().height(), MainWindow::kExpandedHeight);
+    EXPECT_EQ(toggle->text(), QStringLiteral(">>       &Less       <<"));
+    EXPECT_EQ(Window().height(), MainWindow::kExpandedHeight + Window().menuBar()->height());
     EXPECT_TRUE(lower->isVisible());
 
     QTest::mouseClick(toggle, Qt::LeftButton);
     EXPECT_FALSE(Window().IsExpanded());
-    EXPECT_EQ(toggle->text(), QStringLiteral("<<       More       >>"));
-    EXPECT_EQ(Window().height(), MainWindow::kCompactHeight);
+    EXPECT_EQ(toggle->text(), QStringLiteral("<<       &More       >>"));
+    EXPECT_EQ(Window().height(), MainWindow::kCompactHeight + Window().menuBar()->height());
     EXPECT_FALSE(lower->isVisible());
 }
 
@@ -300,7 +308,7 @@ TEST_F(MainWindowTest, ResizedWindowKeepsItsHeightsAndComesBackAsItWasLeft) {
     Window().resize(1000, 520);
     EXPECT_EQ(Window().size(), QSize(1000, 520));
     Window().ToggleHeight();
-    EXPECT_EQ(Window().size(), QSize(1000, MainWindow::kExpandedHeight));
+    EXPECT_EQ(Window().size(), QSize(1000, MainWindow::kExpandedHeight + Window().menuBar()->height()));
     Window().resize(1000, 790);
     Window().ToggleHeight();
     EXPECT_EQ(Window().height(), 520);
@@ -776,7 +784,7 @@ TEST_F(StartupPageTest, SupervisedServerShowsInTheWindowAndClosingEndsIt) {
 
     auto* startStop = Find<QPushButton>("Command2");
     QTest::mouseClick(startStop, Qt::LeftButton);
-    EXPECT_EQ(startStop->text(), QStringLiteral("Stop Dedicated Server"));
+    EXPECT_EQ(startStop->text(), QStringLiteral("&Stop Dedicated Server"));
     EXPECT_TRUE(m_app->WatchdogTimer().Active());
     m_app->Supervisor().Tick();
     ASSERT_TRUE(m_app->Session().captured);
@@ -1842,5 +1850,258 @@ TEST_F(ClientStartTest, OkStartsTheClientAndTheButtonWaitsForTheStartWindowInThe
     EXPECT_FALSE(Window().isVisible());
 }
 
+// The menu bar's modal boxes: each test answers the box that the action opens once it is up. A
+// window closed by an earlier test asked the application to quit; a turn of the loop takes that
+// quit before a box's own loop would end at once on it.
+class MenuTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        QApplication::exec();
+    }
+
+    QAction* Action(const char* objectName) {
+        auto* action = Window().findChild<QAction*>(QLatin1String(objectName));
+        EXPECT_NE(action, nullptr) << objectName;
+        return action;
+    }
+
+    // Triggers the action and returns the text of the message box it opens, closing the box.
+    QString TextOfTheBoxOpenedBy(const char* actionName) {
+        QString text;
+        QTimer::singleShot(0, [&text] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            text = box->text();
+            box->accept();
+        });
+        Action(actionName)->trigger();
+        return text;
+    }
+};
+
+TEST_F(MenuTest, TheMenuBarHoldsFileAndHelpInTheirOrder) {
+    ASSERT_EQ(Start(), StartupOutcome::Running);
+    QStringList captions;
+    for (QAction* menu : Window().menuBar()->actions()) {
+        captions << menu->text();
+        for (QAction* item : menu->menu()->actions()) {
+            captions << (item->isSeparator() ? QStringLiteral("-") : item->text());
+        }
+    }
+    EXPECT_EQ(
+        captions,
+        (QStringList{QStringLiteral("&File"), QStringLiteral("Open game folder"),
+                     QStringLiteral("Open event log file"), QStringLiteral("Change game folder\u2026"),
+                     QStringLiteral("-"), QStringLiteral("E&xit"), QStringLiteral("&Help"),
+                     QStringLiteral("User guide"), QStringLiteral("About"), QStringLiteral("About Qt")}));
+}
+
+TEST_F(MenuTest, AboutNamesTheVersionQtAndTheLicences) {
+    ASSERT_EQ(Start(), StartupOutcome::Running);
+    const QString about = TextOfTheBoxOpenedBy("actAbout");
+    EXPECT_TRUE(about.contains(QStringLiteral("zembrock-launcher ") + QString::fromStdString(VersionText())))
+        << about.toStdString();
+    EXPECT_TRUE(about.contains(QStringLiteral("running with Qt ") + QLatin1String(qVersion())));
+    EXPECT_TRUE(about.contains(QStringLiteral("all rights are reserved")));
+    EXPECT_TRUE(about.contains(QStringLiteral("GNU Lesser General Public License version 3")));
+    EXPECT_TRUE(about.contains(QStringLiteral("qt6-base")));
+}
+
+TEST_F(MenuTest, TheUserGuideFallsBackOnTheBuiltInHelp) {
+    ASSERT_EQ(Start(), StartupOutcome::Running);
+    // The tests' folder holds no README.txt: the help is the program's own.
+    EXPECT_TRUE(TextOfTheBoxOpenedBy("actUserGuide").contains(QStringLiteral("man zembrock-launcher")));
+}
+
+// "Exit" leaves as the close box does: the server stops and the profile is saved.
+TEST_F(StartupPageTest, ExitFromTheMenuStopsTheServerAndSavesTheProfile) {
+    test::WriteFile(m_folder.Path() / "Zembrock_dedicated.exe", "stand-in");
+    test::FakeWindowSystem::ServerConsole console;
+    Start();
+    const std::uint32_t kServerPid = m_processes->launchProcessId;
+    m_processes->onCreate = [&](const ProcessLaunch& /*launch*/) {
+        console = m_windows->AddServerConsole(kServerPid);
+    };
+    m_processes->onTerminate = [&](std::uint32_t /*processId*/) { m_windows->RemoveWindow(console.console); };
+    QTest::mouseClick(Find<QPushButton>("Command2"), Qt::LeftButton);
+    m_app->Supervisor().Tick();
+    ASSERT_TRUE(m_app->Session().captured);
+    auto* host = Find<QLineEdit>("txtHostname");
+    host->clear();
+    QTest::keyClicks(host, QStringLiteral("Left by the menu"));
+
+    Window().findChild<QAction*>(QStringLiteral("actExit"))->trigger();
+
+    EXPECT_FALSE(Window().isVisible());
+    EXPECT_EQ(m_processes->terminated, std::vector<std::uint32_t>{kServerPid});
+    EXPECT_TRUE(m_app->Session().stoppedByUser);
+    EXPECT_EQ(ReadIniKey("server", "HostName", m_folder.Path() / "default.tslpf", ""), "Left by the menu");
+}
+
+// The files the desktop was asked to open.
+class OpenedUrls : public QObject {
+    Q_OBJECT
+
+public:
+    OpenedUrls() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "Open"); }
+    ~OpenedUrls() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    OpenedUrls(const OpenedUrls&) = delete;
+    OpenedUrls& operator=(const OpenedUrls&) = delete;
+    OpenedUrls(OpenedUrls&&) = delete;
+    OpenedUrls& operator=(OpenedUrls&&) = delete;
+
+    QList<QUrl> urls;
+
+public slots:
+    void Open(const QUrl& url) { urls << url; }
+};
+
+TEST_F(MenuTest, TheGameFolderAndTheEventLogOpenInTheDesktopAndAMissingLogIsSaidSo) {
+    OpenedUrls opened;
+    ASSERT_EQ(Start(), StartupOutcome::Running);
+    const QString folder = QString::fromStdString(m_folder.Path().string());
+    const QString logFile = QString::fromStdString((m_folder.Path() / kSystemLogFileName).string());
+
+    m_dialogs->messages.clear();
+    Action("actOpenGameFolder")->trigger();
+    Action("actOpenEventLog")->trigger();  // not written yet: file logging is off
+    ASSERT_EQ(opened.urls.size(), 1);
+    EXPECT_EQ(QFileInfo(opened.urls[0].toLocalFile()), QFileInfo(folder));
+    ASSERT_EQ(m_dialogs->messages.size(), 1U);
+    EXPECT_THAT(m_dialogs->messages[0].text, testing::HasSubstr("does not exist yet"));
+
+    Find<QCheckBox>("chkLogSystem")->click();
+    Action("actOpenEventLog")->trigger();
+    ASSERT_EQ(opened.urls.size(), 2);
+    EXPECT_EQ(QFileInfo(opened.urls[1].toLocalFile()), QFileInfo(logFile));
+}
+
+TEST_F(MenuTest, AChangedGameFolderIsRememberedForTheNextStart) {
+    test::TempFolder other;
+    std::filesystem::create_directories(other.Path() / kServerFilesFolder);
+    test::WriteFile(other.Path() / "Zembrock_dedicated.exe", "stand-in");
+    ASSERT_EQ(Start(), StartupOutcome::Running);
+    m_dialogs->messages.clear();
+
+    QTimer::singleShot(0, [&other] {
+        auto* dialog = qobject_cast<GameFolderDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QLineEdit*>(QStringLiteral("txtGameFolder"))
+            ->setText(QString::fromStdString(other.Path().string()));
+        dialog->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+    });
+    Action("actChangeGameFolder")->trigger();
+
+    EXPECT_EQ(
+        m_settings->ReadPath(kUserSettingsApplication, kGameFolderSettingsSection, kGameFolderSettingsKey),
+        NormalFolder(other.Path()));
+    EXPECT_EQ(ProgramFolder(), m_folder.Path());  // this run goes on where it started
+    ASSERT_EQ(m_dialogs->messages.size(), 1U);
+    EXPECT_THAT(m_dialogs->messages[0].text, testing::HasSubstr("from the next start"));
+}
+
+// Ctrl+Return presses the start/stop button and F5 the refresh of the server list shown; each
+// control's tooltip names its key.
+TEST_F(ServerListPageTest, ShortcutsStartTheServerAndRefreshTheListShown) {
+    std::filesystem::create_directories(m_folder.Path() / kServerFilesFolder);
+    test::WriteFile(m_folder / "players2/night.dspl", "mp_dome,TDM_default,1\r\n");
+    test::WriteFile(m_folder / kServerExecutable, "stand-in");
+    test::WriteFile(m_folder.Path() / kBrowserSettingsFileName, "[Browser]\r\nMasterServer=master.test\r\n");
+    ASSERT_EQ(Start(), StartupOutcome::Running);
+    Window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
+    auto* startStop = Find<QPushButton>("Command2");
+    auto* refresh = Find<QPushButton>("cmdServerList");
+    const QString ctrlReturn = QKeySequence(Qt::CTRL | Qt::Key_Return).toString(QKeySequence::NativeText);
+    EXPECT_EQ(startStop->toolTip(), QStringLiteral("Start the server (%1)").arg(ctrlReturn));
+    EXPECT_TRUE(refresh->toolTip().endsWith(QStringLiteral("(F5)"))) << refresh->toolTip().toStdString();
+
+    // F5 away from the "Server List" page refreshes nothing.
+    ASSERT_EQ(m_tcp->clients.size(), 1U);
+    m_tcp->clients[0]->states = {TcpState::Connected};
+    QTest::keyClick(&Window(), Qt::Key_F5);
+    EXPECT_TRUE(m_tcp->clients[0]->connects.empty());
+    ShowList(0);
+    QTest::keyClick(&Window(), Qt::Key_F5);
+    ASSERT_EQ(m_tcp->clients[0]->connects.size(), 1U);
+    EXPECT_EQ(m_tcp->clients[0]->connects[0].first, "master.test");
+    EXPECT_EQ(refresh->text(), QStringLiteral("Cancel Refresh"));
+    QTest::keyClick(&Window(), Qt::Key_F5);
+    EXPECT_EQ(refresh->text(), QStringLiteral("Refresh"));
+
+    m_processes->onCreate = [this](const ProcessLaunch& /*launch*/) {
+        m_windows->AddServerConsole(m_processes->launchProcessId);
+    };
+    QTest::keyClick(&Window(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(m_processes->launches.size(), 1U);
+    EXPECT_EQ(startStop->text(), QStringLiteral("&Stop Dedicated Server"));
+    EXPECT_EQ(startStop->toolTip(), QStringLiteral("Stop the server (%1)").arg(ctrlReturn));
+}
+
+// A failed start while the window is shown is told in a tray balloon where the desktop shows
+// them (the icon appears for it), else at the right of the menu bar until the server runs again.
+TEST_F(MainWindowTest, AFailedStartIsToldWhileTheWindowIsShownUntilTheServerRuns) {
+    std::filesystem::create_directories(m_folder.Path() / kServerFilesFolder);
+    test::WriteFile(m_folder / "players2/night.dspl", "mp_dome,TDM_default,1\r\n");
+    test::WriteFile(m_folder / kServerExecutable, "stand-in");
+    ASSERT_EQ(Start(), StartupOutcome::Running);
+    auto* alert = Find<QLabel>("lblAlert");
+    EXPECT_TRUE(alert->isHidden());
+    EXPECT_FALSE(Window().Tray().IsShown());
+
+    m_processes->createSucceeds = false;
+    QTest::mouseClick(Find<QPushButton>("Command2"), Qt::LeftButton);
+    ASSERT_TRUE(Window().isVisible());
+    if (QSystemTrayIcon::isSystemTrayAvailable() && QSystemTrayIcon::supportsMessages()) {
+        EXPECT_TRUE(Window().Tray().IsShown());
+        EXPECT_TRUE(alert->isHidden());
+    } else {
+        EXPECT_TRUE(alert->isVisible());
+        EXPECT_EQ(alert->text(),
+                  QStringLiteral("Server could not be started: it stays stopped until it is started again."));
+        EXPECT_GE(ContrastRatio(FromQColor(alert->palette().color(QPalette::WindowText)),
+                                FromQColor(Window().menuBar()->palette().color(QPalette::Window))),
+                  kReadableContrast);
+    }
+
+    m_processes->createSucceeds = true;
+    QTest::mouseClick(Find<QPushButton>("Command2"), Qt::LeftButton);
+    EXPECT_TRUE(alert->isHidden());
+}
+
+// On a dark background every line of the event log is redrawn light enough to read, each
+// colour keeping its hue.
+TEST_F(MainWindowTest, TheEventLogStaysReadableOnADarkPalette) {
+    Start();
+    m_app->Log().LogSystemMessage("A failure.", kLogFailure);
+    m_app->Log().LogSystemMessage("A profile.", kLogProfile);
+    auto* log = Find<QTextEdit>("richLogBox");
+    const QString before = log->toPlainText();
+    QPalette dark = log->palette();
+    const QColor background(0x20, 0x20, 0x20);
+    dark.setColor(QPalette::Base, background);
+    Find<QWidget>("pageLogs")->setPalette(dark);
+
+    EXPECT_EQ(log->toPlainText(), before);  // redrawn, not repeated
+    int lines = 0;
+    for (QTextBlock block = log->document()->firstBlock(); block.isValid() && !block.text().isEmpty();
+         block = block.next(), ++lines) {
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            const QColor colour = fragment.fragment().charFormat().foreground().color();
+            EXPECT_GE(ContrastRatio(FromQColor(colour), FromQColor(background)), kReadableContrast)
+                << block.text().toStdString() << " " << colour.name().toStdString();
+        }
+    }
+    EXPECT_GE(lines, 3);
+    const QTextBlock last = log->document()->lastBlock().previous();
+    ASSERT_TRUE(last.text().endsWith(QStringLiteral("A profile.")));
+    const QColor green = (--last.end()).fragment().charFormat().foreground().color();
+    EXPECT_EQ(green.hslHue(), 120);
+}
+
 }  // namespace
 }  // namespace zembrock
+
+#include "main_window_test.moc"
