@@ -159,8 +159,25 @@ std::vector<Step> Steps(const Tour& tour, bool wholeTour) {
                           tour.Click("cmdServerList");
                           return &window;
                       }},
+                     {"server-list-filtered", kPaintMs,
+                      [&tour, &window] {
+                          // The game type chooser lists what the lists hold when it opens.
+                          if (auto* gameType = tour.Find<QComboBox>("cmbFilterGameType")) {
+                              gameType->showPopup();
+                              gameType->hidePopup();
+                              gameType->setCurrentIndex(gameType->findText(QStringLiteral("Domination")));
+                          }
+                          for (const char* check : {"chkHideEmpty", "chkHideFull"}) {
+                              if (auto* box = tour.Find<QCheckBox>(check)) {
+                                  box->setChecked(true);
+                              }
+                          }
+                          return &window;
+                      }},
                      {"client-start", kPaintMs,
                       [&tour, &window]() -> QWidget* {
+                          // The demo keeps no filter of the tour's.
+                          tour.Click("cmdClearFilter");
                           tour.ShowUpperPage("pageStartupOptions");
                           tour.Click("Command1");
                           auto* dialog = window.findChild<ClientStartDialog*>();
