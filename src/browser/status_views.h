@@ -86,8 +86,11 @@ struct StatusView {
     std::vector<StatusPlayer> players;
     std::string clientStatus{kClientStatusInitial};
     std::string previewMap;  // the map whose picture the preview shows; empty for none
+    // The server of the reply as a browser row names it (address:port:secondPort), which the
+    // status tab's "Watch" button watches; empty until a reply.
+    std::string srvip;
 
-    // Before a new query: empty tables and the initial client count. The preview stays.
+    // Before a new query: empty tables, the initial client count and no server. The preview stays.
     void Clear();
 };
 
