@@ -3,12 +3,17 @@
 #include <QAction>
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 #include "app/app_icon.h"
 
 namespace zembrock {
 
-TrayIcon::TrayIcon(QObject* parent) : QObject(parent), m_icon(new QSystemTrayIcon(this)), m_menu(new QMenu) {
+TrayIcon::TrayIcon(QObject* parent)
+    : QObject(parent), m_icon(new QSystemTrayIcon(this)), m_menu(new QMenu), m_noticeEnd(new QTimer(this)) {
+    m_noticeEnd->setSingleShot(true);
+    m_noticeEnd->setInterval(kAlertMs);
+    connect(m_noticeEnd, &QTimer::timeout, m_icon, &QSystemTrayIcon::hide);
     m_menu->setObjectName(QStringLiteral("traymenu"));
     QAction* restore = m_menu->addAction(QStringLiteral("R&estore"));
     restore->setObjectName(QStringLiteral("mnuRestore"));
@@ -56,6 +61,7 @@ QString TrayIcon::ExitCaption() const {
 }
 
 void TrayIcon::Show() {
+    m_noticeEnd->stop();
     m_icon->show();
     if (QSystemTrayIcon::supportsMessages()) {
         m_icon->showMessage(m_title, m_balloonText, QSystemTrayIcon::Information, kBalloonMs);
@@ -68,7 +74,18 @@ void TrayIcon::Alert(const QString& text) {
     }
 }
 
+void TrayIcon::Notify(const QString& text) {
+    if (!m_icon->isVisible() || m_noticeEnd->isActive()) {
+        m_icon->show();
+        m_noticeEnd->start();
+    }
+    if (QSystemTrayIcon::supportsMessages()) {
+        m_icon->showMessage(m_title, text, QSystemTrayIcon::Information, kAlertMs);
+    }
+}
+
 void TrayIcon::Hide() {
+    m_noticeEnd->stop();
     m_icon->hide();
 }
 

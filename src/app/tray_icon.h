@@ -6,6 +6,7 @@
 class QAction;
 class QMenu;
 class QSystemTrayIcon;
+class QTimer;
 
 namespace zembrock {
 
@@ -33,6 +34,10 @@ public:
     void Show();
     // A warning in a balloon of the icon while it is shown; the balloon text stays as it is.
     void Alert(const QString& text);
+    // A notification in a balloon of the icon whether the window is up or not: an icon that is
+    // not shown is shown for the balloon's time and then hidden again, unless the window went to
+    // the tray meanwhile. The balloon text stays as it is.
+    void Notify(const QString& text);
     void Hide();
     bool IsShown() const;
 
@@ -54,6 +59,7 @@ private:
     QAction* m_exit = nullptr;
     QString m_title;
     QString m_balloonText;
+    QTimer* m_noticeEnd;  // runs while the icon is shown for a notification alone
 };
 
 }  // namespace zembrock

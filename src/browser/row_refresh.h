@@ -20,8 +20,8 @@ namespace zembrock {
 // that list, its old counts give way to its new ones.
 class RowRefresh {
 public:
-    RowRefresh(QuerySlots& slots, BrowserViews& views, BrowserSorts& sorts)
-        : m_slots(slots), m_views(views), m_sorts(sorts) {}
+    RowRefresh(QuerySlots& querySlots, BrowserViews& views, BrowserSorts& sorts)
+        : m_slots(querySlots), m_views(views), m_sorts(sorts) {}
 
     // Asks the server of the row's srvip of the list of `target`, on the first slot after the
     // status tab's that has no query outstanding. False when srvip names no server or every slot

@@ -60,6 +60,9 @@ std::string PlayersLabelText(std::int64_t clientTotal, std::int64_t playerLineTo
 inline constexpr std::size_t kBrowserColumnCount = 8;
 inline constexpr std::array<std::string_view, kBrowserColumnCount> kBrowserColumnHeaders{
     "*", "Server Name", "Map Name", "#Players", "Game Mode", "V", "Ping", "srvip"};
+// What the headers whose captions are symbols stand for; empty for the others.
+inline constexpr std::array<std::string_view, kBrowserColumnCount> kBrowserColumnToolTips{
+    "Password protected", "", "", "Players / maximum [bots] (private slots)", "", "Voice chat", "", ""};
 
 // One row of a browser list: the eight columns of one server.
 struct BrowserRow {

@@ -89,7 +89,8 @@ std::string_view WatchedEndpoint(std::string_view srvip) {
     return first == std::string_view::npos ? srvip : srvip.substr(0, srvip.find(':', first + 1));
 }
 
-std::vector<std::string> WatchReply(WatchState& state, const WatchedServer& server, const ServerStatus& status) {
+std::vector<std::string> WatchReply(WatchState& state, const WatchedServer& server,
+                                    const ServerStatus& status) {
     std::vector<std::string> notices;
     state.misses = 0;
     if (const std::string name = StripColourCodes(status.hostName); !name.empty()) {
@@ -117,8 +118,8 @@ std::vector<std::string> WatchReply(WatchState& state, const WatchedServer& serv
     }
     if (wasAnswered && state.countsKnown) {
         if (state.maxClients > 0 && state.clients >= state.maxClients && status.clients < status.maxClients) {
-            notices.push_back("Watched server " + name + " has a free slot (" + std::to_string(status.clients) +
-                              "/" + std::to_string(status.maxClients) + ")");
+            notices.push_back("Watched server " + name + " has a free slot (" +
+                              std::to_string(status.clients) + "/" + std::to_string(status.maxClients) + ")");
         }
         if (!joined.empty() && !state.players.contains(watchedPlayer)) {
             notices.push_back(joined + " joined " + name);
@@ -140,8 +141,9 @@ std::vector<std::string> WatchMiss(WatchState& state, const WatchedServer& serve
     return {"Watched server " + ServerName(state, server) + " does not answer"};
 }
 
-ServerWatch::ServerWatch(fs::path file, QuerySlots& slots, Clock& clock, std::function<bool()> refreshing)
-    : m_file(std::move(file)), m_slots(slots), m_clock(clock), m_refreshing(std::move(refreshing)) {}
+ServerWatch::ServerWatch(fs::path file, QuerySlots& querySlots, Clock& clock,
+                         std::function<bool()> refreshing)
+    : m_file(std::move(file)), m_slots(querySlots), m_clock(clock), m_refreshing(std::move(refreshing)) {}
 
 void ServerWatch::Load() {
     m_entries.clear();
@@ -174,7 +176,8 @@ bool ServerWatch::IsWatched(std::string_view srvip) const {
 
 bool ServerWatch::Watch(const WatchedServer& server) {
     if (!SrvipEndpoint(server.srvip) || IsWatched(server.srvip) ||
-        server.playerName.find_first_of("\r\n") != std::string::npos || m_entries.size() + 1 >= kQuerySlotCount) {
+        server.playerName.find_first_of("\r\n") != std::string::npos ||
+        m_entries.size() + 1 >= kQuerySlotCount) {
         return false;
     }
     std::vector<WatchedServer> servers = Servers();
@@ -253,6 +256,23 @@ void ServerWatch::Tell(const std::vector<std::string>& texts) const {
             notify(text);
         }
     }
+}
+
+bool ToggleWatch(ServerWatch& watch, std::string_view srvip, Dialogs& dialogs) {
+    bool changed = false;
+    if (watch.IsWatched(srvip)) {
+        changed = watch.StopWatching(srvip);
+    } else {
+        const std::optional<std::string> player = dialogs.AskText(kWatchCaption, kWatchPlayerPrompt, "");
+        if (!player) {
+            return false;
+        }
+        changed = watch.Watch({std::string(srvip), std::string(TrimBlanks(*player))});
+    }
+    if (!changed) {
+        dialogs.ShowMessage(kWatchCaption, kWatchWriteFailedText, DialogIcon::Information);
+    }
+    return changed;
 }
 
 }  // namespace zembrock

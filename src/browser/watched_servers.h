@@ -14,6 +14,7 @@
 #include "browser/query_slots.h"
 #include "browser/server_status.h"
 #include "platform/clock.h"
+#include "platform/dialogs.h"
 
 namespace zembrock {
 
@@ -29,8 +30,11 @@ inline constexpr const char* kWatchedServersFileName = "Watched.lst";
 // that one lost datagram is not taken for a server gone.
 inline constexpr int kWatchMissesBeforeSilent = 2;
 
-inline constexpr const char* kWatchTitle = "Watch";
+inline constexpr const char* kWatchCaption = "Watch";
+inline constexpr const char* kStopWatchingCaption = "Stop watching";
 inline constexpr const char* kWatchPlayerPrompt = "Player to watch for (leave empty for none):";
+inline constexpr const char* kWatchWriteFailedText =
+    "The list of watched servers dw/Watched.lst could not be written; it is left as it was.";
 
 struct WatchedServer {
     std::string srvip;       // address:port:secondPort
@@ -56,16 +60,17 @@ struct WatchState {
     std::string name;       // the last reply's host name without colour codes
     std::int32_t clients = 0;
     std::int32_t maxClients = 0;
-    bool countsKnown = false;          // the last reply had counts that can be true
-    std::set<std::string> players;     // the last reply's player names, folded, without colour codes
-    int misses = 0;                    // queries in a row without a reply
-    bool silentReported = false;       // "does not answer" was told and "answers again" was not
+    bool countsKnown = false;       // the last reply had counts that can be true
+    std::set<std::string> players;  // the last reply's player names, folded, without colour codes
+    int misses = 0;                 // queries in a row without a reply
+    bool silentReported = false;    // "does not answer" was told and "answers again" was not
 };
 
 // The notifications of one reply of the watched server: a full server with a free slot now, the
 // watched player among the players now and not in the reply before, or a server back after it
 // was told as not answering. The first reply only sets the state.
-std::vector<std::string> WatchReply(WatchState& state, const WatchedServer& server, const ServerStatus& status);
+std::vector<std::string> WatchReply(WatchState& state, const WatchedServer& server,
+                                    const ServerStatus& status);
 // A query of the server went unanswered: told once when kWatchMissesBeforeSilent are reached.
 std::vector<std::string> WatchMiss(WatchState& state, const WatchedServer& server);
 
@@ -77,7 +82,8 @@ std::vector<std::string> WatchMiss(WatchState& state, const WatchedServer& serve
 class ServerWatch {
 public:
     // refreshing: true while any list refresh runs.
-    ServerWatch(std::filesystem::path file, QuerySlots& slots, Clock& clock, std::function<bool()> refreshing);
+    ServerWatch(std::filesystem::path file, QuerySlots& querySlots, Clock& clock,
+                std::function<bool()> refreshing);
 
     // Reads the file (at start-up).
     void Load();
@@ -123,5 +129,11 @@ private:
     std::vector<Entry> m_entries;
     std::uint32_t m_intervalMs = static_cast<std::uint32_t>(kDefaultWatchIntervalSeconds * 1000);
 };
+
+// "Watch" / "Stop watching" for the server of a srvip: a watched server is no longer watched;
+// any other is watched after the administrator named the player to watch for (empty for none).
+// A cancelled question changes nothing; a file that cannot be written is told. True when the
+// list changed.
+bool ToggleWatch(ServerWatch& watch, std::string_view srvip, Dialogs& dialogs);
 
 }  // namespace zembrock

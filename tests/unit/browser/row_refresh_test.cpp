@@ -57,18 +57,32 @@ TEST(UpdateRowTest, TheRowIsUpdatedInPlaceAndMovesOnlyWhenItsSortValueChanged) {
         {"same ping: stays", byPing, Status(2, "Bravo", 40, 9, 9), {"Alpha", "Bravo", "Charlie"}, 1},
         {"slower: moves down", byPing, Status(1, "Alpha", 50, 3, 3), {"Bravo", "Alpha", "Charlie"}, 1},
         {"faster than all", byPing, Status(3, "Charlie", 5, 3, 3), {"Charlie", "Alpha", "Bravo"}, 0},
-        {"as slow as the last: after it", byPing, Status(1, "Alpha", 60, 3, 3), {"Bravo", "Charlie", "Alpha"}, 2},
-        {"no sort: stays whatever changed", ListSort{}, Status(1, "Zulu", 99, 3, 3), {"Zulu", "Bravo", "Charlie"}, 0},
-        {"text sort, name unchanged but ping: stays", byNameDescending, Status(3, "Charlie", 1, 3, 3),
-         {"Charlie", "Bravo", "Alpha"}, 0},
-        {"text sort, renamed: re-placed", byNameDescending, Status(1, "Delta", 20, 3, 3),
-         {"Delta", "Charlie", "Bravo"}, 0},
+        {"as slow as the last: after it",
+         byPing,
+         Status(1, "Alpha", 60, 3, 3),
+         {"Bravo", "Charlie", "Alpha"},
+         2},
+        {"no sort: stays whatever changed",
+         ListSort{},
+         Status(1, "Zulu", 99, 3, 3),
+         {"Zulu", "Bravo", "Charlie"},
+         0},
+        {"text sort, name unchanged but ping: stays",
+         byNameDescending,
+         Status(3, "Charlie", 1, 3, 3),
+         {"Charlie", "Bravo", "Alpha"},
+         0},
+        {"text sort, renamed: re-placed",
+         byNameDescending,
+         Status(1, "Delta", 20, 3, 3),
+         {"Delta", "Charlie", "Bravo"},
+         0},
     };
     for (const UpdateCase& c : cases) {
         SCOPED_TRACE(c.name);
         BrowserViews views;
-        for (const ServerStatus& status : {Status(1, "Alpha", 20, 5, 6), Status(2, "Bravo", 40, 7, 7),
-                                           Status(3, "Charlie", 60, 2, 2)}) {
+        for (const ServerStatus& status :
+             {Status(1, "Alpha", 20, 5, 6), Status(2, "Bravo", 40, 7, 7), Status(3, "Charlie", 60, 2, 2)}) {
             views.internet.push_back(MakeBrowserRow(status));
         }
         if (c.sort.textSorting) {
@@ -135,8 +149,9 @@ TEST(RowRefreshTest, AsksOnAFreeSlotAndTheReplyUpdatesTheRow) {
     EXPECT_EQ(slots.OutstandingTarget(2), QueryTarget::ListRow);
 
     clock.Advance(33);
-    const std::string reply = test::StatusReplyBytes(
-        {6, 18, {10, 0, 0, 4}, 27017, 27016}, test::ReplyStrings("mp_dome", "^2New name", "\\g_gametype\\war\n"));
+    const std::string reply =
+        test::StatusReplyBytes({6, 18, {10, 0, 0, 4}, 27017, 27016},
+                               test::ReplyStrings("mp_dome", "^2New name", "\\g_gametype\\war\n"));
     factory.Deliver(2, reply);
     ASSERT_EQ(updates.size(), 1U);
     EXPECT_EQ(updates[0], std::vector<QueryTarget>{QueryTarget::HistoryList});

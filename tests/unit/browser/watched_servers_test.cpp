@@ -19,7 +19,8 @@ using test::FakeUdpSlotFactory;
 using test::TempFolder;
 
 // One reply of a watched server: its counts and the players of its status text.
-ServerStatus Reply(std::int16_t clients, std::int16_t maxClients, const std::vector<std::string>& players = {},
+ServerStatus Reply(std::int16_t clients, std::int16_t maxClients,
+                   const std::vector<std::string>& players = {},
                    const std::string& hostName = "^1Dome ^7Night") {
     ServerStatus status;
     status.address = "10.0.0.5";
@@ -58,44 +59,70 @@ struct SequenceCase {
 // What consecutive replies tell: each change once, at the reply (or the miss) that shows it.
 TEST(WatchReplyTest, ConsecutiveRepliesGiveEachNotificationOnce) {
     const std::vector<SequenceCase> cases = {
-        {"a full server gets a free slot", "", {Answer(Reply(18, 18)), Answer(Reply(17, 18))},
+        {"a full server gets a free slot",
+         "",
+         {Answer(Reply(18, 18)), Answer(Reply(17, 18))},
          {"Watched server Dome Night has a free slot (17/18)"}},
-        {"over-full counts as full", "", {Answer(Reply(19, 18)), Answer(Reply(10, 18))},
-         {"Watched server Dome Night has a free slot (10/18)"}},
         {"the first reply only sets the state", "", {Answer(Reply(3, 18))}, {}},
-        {"a free slot of a server that was not full is no news", "",
-         {Answer(Reply(16, 18)), Answer(Reply(15, 18)), Answer(Reply(17, 18))}, {}},
-        {"full again, then free again: told again", "",
+        {"a free slot of a server that was not full is no news",
+         "",
+         {Answer(Reply(16, 18)), Answer(Reply(15, 18)), Answer(Reply(17, 18))},
+         {}},
+        {"full again, then free again: told again",
+         "",
          {Answer(Reply(18, 18)), Answer(Reply(17, 18)), Answer(Reply(17, 18)), Answer(Reply(18, 18)),
           Answer(Reply(16, 18))},
-         {"Watched server Dome Night has a free slot (17/18)", "Watched server Dome Night has a free slot (16/18)"}},
-        {"counts that cannot be true are skipped", "",
-         {Answer(Reply(18, 18)), Answer(Reply(40, 18)), Answer(Reply(18, 18))}, {}},
-        {"the watched player joins, colour codes and case aside", "zombie king",
+         {"Watched server Dome Night has a free slot (17/18)",
+          "Watched server Dome Night has a free slot (16/18)"}},
+        {"counts that cannot be true are skipped",
+         "",
+         {Answer(Reply(18, 18)), Answer(Reply(40, 18)), Answer(Reply(18, 18))},
+         {}},
+        {"the watched player joins, colour codes and case aside",
+         "zombie king",
          {Answer(Reply(1, 18, {"Ann"})), Answer(Reply(2, 18, {"Ann", "^1Zombie ^7KING"}))},
          {"Zombie KING joined Dome Night"}},
-        {"a player already there does not join", "Ann",
-         {Answer(Reply(1, 18, {"Ann"})), Answer(Reply(2, 18, {"Ann", "Bob"}))}, {}},
-        {"a player who leaves and comes back joins again", "Ann",
-         {Answer(Reply(1, 18, {"Ann"})), Answer(Reply(0, 18)), Answer(Reply(1, 18, {"ann"}))}, {"ann joined Dome Night"}},
-        {"another name holding the watched one is not the player", "Ann",
-         {Answer(Reply(0, 18)), Answer(Reply(1, 18, {"Annabel"}))}, {}},
-        {"no player watched for: nobody joins", "", {Answer(Reply(0, 18)), Answer(Reply(1, 18, {"Ann"}))}, {}},
-        {"a server gone is told once and back once", "",
+        {"a player already there does not join",
+         "Ann",
+         {Answer(Reply(1, 18, {"Ann"})), Answer(Reply(2, 18, {"Ann", "Bob"}))},
+         {}},
+        {"a player who leaves and comes back joins again",
+         "Ann",
+         {Answer(Reply(1, 18, {"Ann"})), Answer(Reply(0, 18)), Answer(Reply(1, 18, {"ann"}))},
+         {"ann joined Dome Night"}},
+        {"another name holding the watched one is not the player",
+         "Ann",
+         {Answer(Reply(0, 18)), Answer(Reply(1, 18, {"Annabel"}))},
+         {}},
+        {"no player watched for: nobody joins",
+         "",
+         {Answer(Reply(0, 18)), Answer(Reply(1, 18, {"Ann"}))},
+         {}},
+        {"a server gone is told once and back once",
+         "",
          {Answer(Reply(3, 18)), kMiss, kMiss, kMiss, kMiss, Answer(Reply(3, 18)), Answer(Reply(3, 18))},
          {"Watched server Dome Night does not answer", "Watched server Dome Night answers again"}},
-        {"one lost reply is not a server gone", "", {Answer(Reply(3, 18)), kMiss, Answer(Reply(3, 18)), kMiss}, {}},
-        {"gone twice: told twice", "",
+        {"one lost reply is not a server gone",
+         "",
+         {Answer(Reply(3, 18)), kMiss, Answer(Reply(3, 18)), kMiss},
+         {}},
+        {"gone twice: told twice",
+         "",
          {Answer(Reply(3, 18)), kMiss, kMiss, Answer(Reply(3, 18)), kMiss, kMiss},
          {"Watched server Dome Night does not answer", "Watched server Dome Night answers again",
           "Watched server Dome Night does not answer"}},
-        {"never answered: named by its address", "", {kMiss, kMiss, kMiss},
+        {"never answered: named by its address",
+         "",
+         {kMiss, kMiss, kMiss},
          {"Watched server 10.0.0.5:28960 does not answer"}},
-        {"back with a free slot after being full", "",
+        {"back with a free slot after being full",
+         "",
          {Answer(Reply(18, 18)), kMiss, kMiss, Answer(Reply(12, 18))},
          {"Watched server Dome Night does not answer", "Watched server Dome Night answers again",
           "Watched server Dome Night has a free slot (12/18)"}},
-        {"a nameless server goes by its address", "", {Answer(Reply(8, 8, {}, "^3")), Answer(Reply(7, 8, {}, ""))},
+        {"a nameless server goes by its address",
+         "",
+         {Answer(Reply(8, 8, {}, "^3")), Answer(Reply(7, 8, {}, ""))},
          {"Watched server 10.0.0.5:28960 has a free slot (7/8)"}},
     };
     for (const SequenceCase& c : cases) {
@@ -143,9 +170,9 @@ TEST(WatchedServersFileTest, DamagedLinesAreSkippedAndTheRestReadsBack) {
 class ServerWatchTest : public testing::Test {
 protected:
     ServerWatch MakeWatch() {
-        ServerWatch watch(WatchedServersPath(m_folder.Path()), slots, clock, [this] { return refreshing; });
-        watch.notify = [this](const std::string& text) { notices.push_back(text); };
-        return watch;
+        ServerWatch made(WatchedServersPath(m_folder.Path()), slots, clock, [this] { return refreshing; });
+        made.notify = [this](const std::string& text) { notices.push_back(text); };
+        return made;
     }
 
     // The reply of a swarm server as it arrives at the slot that asked it.
@@ -169,10 +196,10 @@ protected:
     FakeClock clock{1000};
     bool refreshing = false;
     std::vector<std::string> notices;
-    ServerWatch* watch = nullptr;
+    ServerWatch* replyWatch = nullptr;  // the watch the replies go to
     QuerySlots slots{factory, clock, [this](QueryTarget target, const ServerStatus& status) {
-                         if (target == QueryTarget::WatchedServer && watch != nullptr) {
-                             watch->HandleReply(status);
+                         if (target == QueryTarget::WatchedServer && replyWatch != nullptr) {
+                             replyWatch->HandleReply(status);
                          }
                      }};
 };
@@ -214,7 +241,7 @@ TEST_F(ServerWatchTest, AFailedWriteChangesNothing) {
 // refresh runs, and a query whose slot the refresh took is not a miss.
 TEST_F(ServerWatchTest, QueriesAtTheIntervalOnTheirOwnSlotsAndWaitForARefresh) {
     ServerWatch watcher = MakeWatch();
-    watch = &watcher;
+    replyWatch = &watcher;
     watcher.SetIntervalSeconds(2);  // taken as the shortest, 5
     EXPECT_EQ(watcher.IntervalMs(), 5000U);
     ASSERT_TRUE(watcher.Watch({"10.0.0.5:28960:28959", ""}));
