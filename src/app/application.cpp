@@ -163,7 +163,9 @@ Application::Application(ApplicationPorts ports)
     m_serverWatch.SetIntervalSeconds(m_browserSettings.watchIntervalSeconds);
     m_serverWatch.Load();
     m_serverWatch.notify = [this](const std::string& text) {
-        m_window->NotifyWatch(text);
+        if (!m_ports.headless) {
+            m_window->NotifyWatch(text);
+        }
         m_automation.Tell(text);
     };
     for (auto* changed :

@@ -232,6 +232,7 @@ void ServerListPage::RowUpdated(QueryTarget target) {
             KeepSelection(tab);
         }
     }
+    RenderSoon();  // the players label may count the row anew
 }
 
 std::size_t ServerListPage::ListRow(const ListTab& /*tab*/, int viewRow) const {
@@ -266,7 +267,7 @@ QMenu* ServerListPage::MakeRowMenu(ListTab& tab, int viewRow) {
         m_models.rowRefresh.Ask(tab.target, srvip);
     })->setEnabled(!Refreshing());
     add("Copy address", "mnuCopyAddress",
-        [srvip] { QApplication::clipboard()->setText(FromAnsi(WatchedEndpoint(srvip))); });
+        [srvip] { QApplication::clipboard()->setText(FromAnsi(SrvipEndpointText(srvip))); });
     add("Show details", "mnuShowDetails", [this, &tab, viewRow] { DoubleClickRow(tab, viewRow); });
     add(m_models.watch.IsWatched(srvip) ? kStopWatchingCaption : kWatchCaption, "mnuWatch",
         [this, srvip] { ToggleWatch(m_models.watch, srvip, m_models.dialogs); });

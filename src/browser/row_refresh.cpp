@@ -61,8 +61,9 @@ std::optional<std::size_t> UpdateRow(BrowserViews& views, QueryTarget target, co
         return std::nullopt;
     }
     const std::string endpoint = status.address + ':' + std::to_string(status.port);
-    const auto row = std::find_if(rows->begin(), rows->end(),
-                                  [&](const BrowserRow& r) { return WatchedEndpoint(r.srvip) == endpoint; });
+    const auto row = std::find_if(rows->begin(), rows->end(), [&](const BrowserRow& r) {
+        return SrvipEndpointText(r.srvip) == endpoint;
+    });
     if (row == rows->end()) {
         return std::nullopt;
     }
@@ -87,7 +88,7 @@ std::optional<std::size_t> UpdateRow(BrowserViews& views, QueryTarget target, co
 }
 
 bool RowRefresh::Ask(QueryTarget target, std::string_view srvip) {
-    const std::string_view endpoint = WatchedEndpoint(srvip);
+    const std::string_view endpoint = SrvipEndpointText(srvip);
     const std::size_t colon = endpoint.find(':');
     if (SortOf(m_sorts, target) == nullptr || colon == std::string_view::npos || colon == 0 ||
         !PortNumber(endpoint.substr(colon + 1))) {

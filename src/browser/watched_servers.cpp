@@ -36,7 +36,7 @@ std::optional<ServerEndpoint> SrvipEndpoint(std::string_view srvip) {
 }
 
 std::string ServerName(const WatchState& state, const WatchedServer& server) {
-    return state.name.empty() ? std::string(WatchedEndpoint(server.srvip)) : state.name;
+    return state.name.empty() ? std::string(SrvipEndpointText(server.srvip)) : state.name;
 }
 
 }  // namespace
@@ -63,7 +63,7 @@ std::vector<WatchedServer> ParseWatchedServers(std::string_view text) {
                                                      ? std::string()
                                                      : std::string(TrimBlanks(line.substr(comma + 1)))};
         const bool listed = std::any_of(servers.begin(), servers.end(), [&](const WatchedServer& other) {
-            return WatchedEndpoint(other.srvip) == WatchedEndpoint(server.srvip);
+            return SrvipEndpointText(other.srvip) == SrvipEndpointText(server.srvip);
         });
         if (!listed) {
             servers.push_back(std::move(server));
@@ -84,7 +84,7 @@ std::string FormatWatchedServers(const std::vector<WatchedServer>& servers) {
     return text;
 }
 
-std::string_view WatchedEndpoint(std::string_view srvip) {
+std::string_view SrvipEndpointText(std::string_view srvip) {
     const std::size_t first = srvip.find(':');
     return first == std::string_view::npos ? srvip : srvip.substr(0, srvip.find(':', first + 1));
 }
@@ -170,7 +170,7 @@ std::vector<WatchedServer> ServerWatch::Servers() const {
 
 bool ServerWatch::IsWatched(std::string_view srvip) const {
     return std::any_of(m_entries.begin(), m_entries.end(), [srvip](const Entry& entry) {
-        return WatchedEndpoint(entry.server.srvip) == WatchedEndpoint(srvip);
+        return SrvipEndpointText(entry.server.srvip) == SrvipEndpointText(srvip);
     });
 }
 
@@ -191,7 +191,7 @@ bool ServerWatch::Watch(const WatchedServer& server) {
 
 bool ServerWatch::StopWatching(std::string_view srvip) {
     const auto entry = std::find_if(m_entries.begin(), m_entries.end(), [srvip](const Entry& e) {
-        return WatchedEndpoint(e.server.srvip) == WatchedEndpoint(srvip);
+        return SrvipEndpointText(e.server.srvip) == SrvipEndpointText(srvip);
     });
     if (entry == m_entries.end()) {
         return false;
@@ -230,7 +230,7 @@ void ServerWatch::Tick() {
         if (entry.awaiting && m_slots.SendTime(slot) == entry.sentMs) {
             Tell(WatchMiss(entry.state, entry.server));
         }
-        const std::string_view endpoint = WatchedEndpoint(entry.server.srvip);
+        const std::string_view endpoint = SrvipEndpointText(entry.server.srvip);
         const std::size_t colon = endpoint.find(':');
         m_slots.SendStatusQuery(slot, endpoint.substr(0, colon), endpoint.substr(colon + 1),
                                 QueryTarget::WatchedServer);
@@ -243,7 +243,7 @@ void ServerWatch::Tick() {
 void ServerWatch::HandleReply(const ServerStatus& status) {
     const std::string endpoint = status.address + ':' + std::to_string(status.port);
     for (Entry& entry : m_entries) {
-        if (WatchedEndpoint(entry.server.srvip) == endpoint) {
+        if (SrvipEndpointText(entry.server.srvip) == endpoint) {
             entry.awaiting = false;
             Tell(WatchReply(entry.state, entry.server, status));
         }

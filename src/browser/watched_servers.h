@@ -52,7 +52,7 @@ std::vector<WatchedServer> ParseWatchedServers(std::string_view text);
 std::string FormatWatchedServers(const std::vector<WatchedServer>& servers);
 
 // "address:port" of a srvip "address:port:secondPort".
-std::string_view WatchedEndpoint(std::string_view srvip);
+std::string_view SrvipEndpointText(std::string_view srvip);
 
 // What the replies of one watched server told so far.
 struct WatchState {
