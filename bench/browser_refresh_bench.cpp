@@ -23,7 +23,9 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QEvent>
+#include <QLineEdit>
 #include <QMetaObject>
 #include <QNetworkProxy>
 #include <QObject>
@@ -267,11 +269,24 @@ std::map<std::string, KnownServer> ReadKnownServers(const fs::path& file) {
 }
 
 // Headless: the refresh alone, with nothing on screen. Shown: the real Server List page on screen.
-enum class PageMode : std::uint8_t { Headless, Shown };
+// Filtered: the page on screen with a filter set (kFilterText, and empty servers hidden).
+enum class PageMode : std::uint8_t { Headless, Shown, Filtered };
 
 std::string_view ModeName(PageMode mode) {
-    return mode == PageMode::Shown ? "shown" : "headless";
+    switch (mode) {
+        case PageMode::Shown:
+            return "shown";
+        case PageMode::Filtered:
+            return "filtered";
+        default:
+            return "headless";
+    }
 }
+
+// The filter of the filtered page: a text found in some map codes, names and game types.
+constexpr auto kFilterText = "dom";
+// The longest a change of the filter may take over the whole list, painted.
+constexpr double kFilterChangeTarget = 50.0;
 
 // Counts the paints of one widget.
 class PaintCounter final : public QObject {
@@ -574,6 +589,9 @@ struct RunResult {
     std::size_t press = 0;  // the first refresh makes the query slots, the later ones reuse them
     PageMode mode = PageMode::Headless;
     std::size_t listPaints = 0;  // paints of the internet list while the page is shown
+    std::size_t shownRows = 0;   // the rows the filtered page shows
+    double clearFilterMs = 0;    // filtered page: Clear pressed after the refresh, until painted
+    double applyFilterMs = 0;    // then the filter's text typed again at once, until painted
     std::string error;
     std::size_t answering = 0;  // normal servers of the manifest
     std::size_t rows = 0;
@@ -616,6 +634,10 @@ struct RunResult {
     bool WholeStallPass() const {
         return error.empty() && std::max(pumpGaps.Whole(), probeWaits.Whole()) <= kStallTarget;
     }
+    bool FilterPass() const {
+        return mode != PageMode::Filtered || (error.empty() && clearFilterMs <= kFilterChangeTarget &&
+                                              applyFilterMs <= kFilterChangeTarget);
+    }
 };
 
 // Presses Refresh the given number of times against a running swarm, with everything a refresh
@@ -627,7 +649,8 @@ std::vector<RunResult> MeasurePresses(const Options& options, const RunResult& b
                                       const std::string& masterHost, std::uint16_t masterPort,
                                       const fs::path& programFolder);
 
-// Starts the swarm and measures its refreshes headless, then with the page shown.
+// Starts the swarm and measures its refreshes headless, then with the page shown, then with the
+// page shown and filtered.
 std::vector<RunResult> Measure(const Options& options, const RunPlan& plan) {
     RunResult base;
     base.plan = plan;
@@ -674,16 +697,17 @@ std::vector<RunResult> Measure(const Options& options, const RunPlan& plan) {
         return {base};
     }
     std::vector<RunResult> results;
-    for (const PageMode mode : {PageMode::Headless, PageMode::Shown}) {
+    for (const PageMode mode : {PageMode::Headless, PageMode::Shown, PageMode::Filtered}) {
         const std::vector<RunResult> presses = MeasurePresses(
             options, base, mode, manifest, master.substr(0, colon), *masterPort, folder.Path());
         results.insert(results.end(), presses.begin(), presses.end());
     }
-    // Shown, the page must not slow the refresh down: the walk is held to the bound of the headless
-    // refresh of the same press, whose queries left without the page painted between them.
+    // Shown, filtered or not, the page must not slow the refresh down: the walk is held to the bound
+    // of the headless refresh of the same press, whose queries left without the page painted
+    // between them.
     for (RunResult& shown : results) {
         for (const RunResult& headless : results) {
-            if (shown.mode == PageMode::Shown && headless.mode == PageMode::Headless &&
+            if (shown.mode != PageMode::Headless && headless.mode == PageMode::Headless &&
                 headless.press == shown.press && headless.error.empty()) {
                 shown.boundMs = headless.boundMs;
             }
@@ -738,7 +762,9 @@ std::vector<RunResult> MeasurePresses(const Options& options, const RunResult& b
     std::unique_ptr<zembrock::ServerListPage> page;
     std::unique_ptr<PaintCounter> paints;
     QPushButton* refreshButton = nullptr;
-    if (mode == PageMode::Shown) {
+    QLineEdit* filterText = nullptr;
+    QPushButton* clearFilter = nullptr;
+    if (mode != PageMode::Headless) {
         page = std::make_unique<zembrock::ServerListPage>(zembrock::ServerListPage::Models{views,
                                                                                            sorts,
                                                                                            refresh,
@@ -756,6 +782,12 @@ std::vector<RunResult> MeasurePresses(const Options& options, const RunResult& b
         auto* const internetList = page->findChild<QTableView*>(QStringLiteral("lvwInternet"));
         paints = std::make_unique<PaintCounter>(internetList->viewport());
         refreshButton = page->findChild<QPushButton*>(QStringLiteral("cmdServerList"));
+        filterText = page->findChild<QLineEdit*>(QStringLiteral("txtFilter"));
+        clearFilter = page->findChild<QPushButton*>(QStringLiteral("cmdClearFilter"));
+        if (mode == PageMode::Filtered) {
+            filterText->setText(QLatin1String(kFilterText));
+            page->findChild<QCheckBox*>(QStringLiteral("chkHideEmpty"))->setChecked(true);
+        }
         const auto exposed = Steady::now() + std::chrono::seconds(5);
         while (!page->windowHandle()->isExposed() && Steady::now() < exposed) {
             pump.PumpOnce();
@@ -834,6 +866,20 @@ std::vector<RunResult> MeasurePresses(const Options& options, const RunResult& b
         probe.Finish(Steady::now());
         result.preemptions = Preemptions() - switchesBefore;
         result.listPaints = paints ? paints->count : 0;
+        if (mode == PageMode::Filtered && ended == Phase::Done) {
+            result.shownRows = static_cast<std::size_t>(
+                page->findChild<QTableView*>(QStringLiteral("lvwInternet"))->model()->rowCount());
+            // What the user waits for: the change and the page painted with it.
+            const Steady::time_point clearing = Steady::now();
+            clearFilter->click();
+            QCoreApplication::processEvents();
+            const Steady::time_point cleared = Steady::now();
+            filterText->setText(QLatin1String(kFilterText));
+            QCoreApplication::processEvents();
+            result.clearFilterMs = MsBetween(clearing, cleared);
+            result.applyFilterMs = MsBetween(cleared, Steady::now());
+            page->findChild<QCheckBox*>(QStringLiteral("chkHideEmpty"))->setChecked(true);
+        }
         result.messages = dialogs.messages;
         if (ended != Phase::Done) {
             result.error = "the refresh did not end with a sorted list (caption " + refresh.Caption() + ", " +
@@ -967,7 +1013,7 @@ void PrintTable(const std::vector<RunResult>& results) {
                   << Fixed(run.probeWaits.Of(Phase::Walk), 1) << Verdict(run.WalkStallPass()) << " | "
                   << Fixed(run.pumpGaps.Whole(), 1) << " / " << Fixed(run.probeWaits.Whole(), 1)
                   << Verdict(run.WholeStallPass()) << " | " << Fixed(run.totalMs, 0) << " | "
-                  << (run.mode == PageMode::Shown ? std::to_string(run.listPaints) : std::string("-"))
+                  << (run.mode != PageMode::Headless ? std::to_string(run.listPaints) : std::string("-"))
                   << " |\n";
     }
     std::cout << '\n';
@@ -995,6 +1041,12 @@ void PrintTable(const std::vector<RunResult>& results) {
                   << Fixed(run.replyWaitUs.median / 1000, 2) << ", p95 "
                   << Fixed(run.replyWaitUs.p95 / 1000, 2) << ", max " << Fixed(run.replyWaitUs.max / 1000, 2)
                   << " ms\n";
+        if (run.mode == PageMode::Filtered) {
+            std::cout << "  filter \"" << kFilterText << "\" with empty servers hidden showed "
+                      << run.shownRows << " of " << run.rows << " rows; Clear took "
+                      << Fixed(run.clearFilterMs, 1) << " ms, the text typed again "
+                      << Fixed(run.applyFilterMs, 1) << " ms, painted" << Verdict(run.FilterPass()) << '\n';
+        }
         for (const std::string& message : run.messages) {
             std::cout << "  message: " << message << '\n';
         }
@@ -1042,7 +1094,7 @@ int main(int argc, char** argv) {
         for (const RunResult& run : Measure(*options, plan)) {
             broken = broken || !run.error.empty();
             failed = failed || !run.RowsPass() || !run.RatioPass() || !run.PingPass() ||
-                     !run.WalkStallPass() || !run.WholeStallPass();
+                     !run.WalkStallPass() || !run.WholeStallPass() || !run.FilterPass();
             results.push_back(run);
         }
     }

@@ -125,15 +125,38 @@ Application::Application(ApplicationPorts ports)
                        ClientLauncherPorts{*m_ports.shell, *m_ports.pointer, *m_ports.dialogs, *m_ports.clock,
                                            *m_ports.pump, *m_clientTimer, m_log},
                        m_ports.clock->NowMs()),
-      m_window(std::make_unique<MainWindow>(
-          MainWindowModels{
-              m_log,          m_session,     m_colourChooser,   m_consoleColours,    m_fields,
-              m_profiles,     m_mapLists,    m_gameModes,       *m_ports.dialogs,    *m_ports.processes,
-              m_console,      m_supervisor,  m_display,         m_automation,        m_playerTable,
-              m_playerLog,    m_messages,    m_rotation,        m_serverList,        m_browserViews,
-              m_browserSorts, m_querySlots,  m_internetRefresh, m_favouritesRefresh, m_historyRefresh,
-              m_rowRefresh,   m_serverWatch, m_clientLauncher,  *m_ports.clock,      *m_ports.pump},
-          m_ports.hideToTray)) {
+      m_window(std::make_unique<MainWindow>(MainWindowModels{m_log,
+                                                             m_session,
+                                                             m_colourChooser,
+                                                             m_consoleColours,
+                                                             m_fields,
+                                                             m_profiles,
+                                                             m_mapLists,
+                                                             m_gameModes,
+                                                             *m_ports.dialogs,
+                                                             *m_ports.processes,
+                                                             m_console,
+                                                             m_supervisor,
+                                                             m_display,
+                                                             m_automation,
+                                                             m_playerTable,
+                                                             m_playerLog,
+                                                             m_messages,
+                                                             m_rotation,
+                                                             m_serverList,
+                                                             m_browserViews,
+                                                             m_browserSorts,
+                                                             m_querySlots,
+                                                             m_internetRefresh,
+                                                             m_favouritesRefresh,
+                                                             m_historyRefresh,
+                                                             m_rowRefresh,
+                                                             m_serverWatch,
+                                                             m_clientLauncher,
+                                                             *m_ports.clock,
+                                                             *m_ports.pump,
+                                                             *m_ports.userSettings},
+                                            m_ports.hideToTray)) {
     m_supervisor.SetObserver([this] { m_window->RenderSupervision(); });
     m_supervisor.SetIncidentObserver([this](SupervisionIncident incident, const std::string& text) {
         m_automation.Tell(text);
@@ -211,6 +234,9 @@ StartupOutcome Application::Start(std::string_view argumentText) {
         m_automationTimer->Start(1000);
         m_watchTimer->Start(1000);
         m_window->RenderPages();
+        if (!m_ports.headless) {
+            m_window->RestorePlacement();
+        }
         if (!m_ports.headless && !m_window->IsInTray()) {
             m_window->show();
         }

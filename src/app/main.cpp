@@ -15,6 +15,7 @@
 
 #include "app/ansi_text.h"
 #include "app/application.h"
+#include "app/first_paint.h"
 #include "app/game_folder_dialog.h"
 #include "app/headless_run.h"
 #include "app/main_window.h"
@@ -148,6 +149,9 @@ int main(int argc, char* argv[]) {
     zembrock::Application application(zembrock::SystemPorts(options.headless));
     if (options.headless) {
         return zembrock::RunHeadless(application, zembrock::ArgumentText(arguments));
+    }
+    if (!qEnvironmentVariableIsEmpty(zembrock::kReportFirstPaintVariable)) {
+        zembrock::ReportFirstPaint();
     }
     if (application.Start(zembrock::ArgumentText(arguments)) == zembrock::StartupOutcome::Declined) {
         return zembrock::kExitSuccess;

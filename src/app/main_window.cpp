@@ -2,12 +2,16 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <utility>
 
 #include "app/ansi_text.h"
@@ -27,9 +31,18 @@
 #include "app/supervision_page.h"
 #include "app/tray_icon.h"
 #include "core/program_folder.h"
+#include "platform/user_settings.h"
 
 namespace zembrock {
 namespace {
+
+// Where the window's place, sizes and pages are kept for the next start, per user.
+constexpr const char* kWindowSection = "Window";
+constexpr const char* kGeometryKey = "Geometry";
+constexpr const char* kHeightsKey = "Heights";
+constexpr const char* kExpandedKey = "Expanded";
+constexpr const char* kUpperPageKey = "UpperPage";
+constexpr const char* kLowerPageKey = "LowerPage";
 
 constexpr const char* kMoreCaption = "<<       More       >>";
 constexpr const char* kLessCaption = ">>       Less       <<";
@@ -145,25 +158,31 @@ MainWindow::MainWindow(const MainWindowModels& models, bool hideToTray, QWidget*
     m_lowerTabs->addTab(m_settingsPage, QString());
     m_lowerTabs->addTab(m_supervisionPage, QString());
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_command1);
-    buttons->addStretch();
-    buttons->addWidget(m_cmdMore);
-    buttons->addStretch();
+    // Three columns of equal stretch: "More" stays in the middle whatever the texts beside it.
+    auto* buttons = new QGridLayout;
+    buttons->addWidget(m_command1, 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    buttons->addWidget(m_cmdMore, 0, 1, Qt::AlignCenter);
     auto* restarts = new QVBoxLayout;
     restarts->addWidget(m_serverActivity, 0, Qt::AlignRight);
     restarts->addWidget(m_restartCounter, 0, Qt::AlignRight);
     restarts->addWidget(m_loopStopNotice, 0, Qt::AlignRight);
-    buttons->addLayout(restarts);
-    buttons->addWidget(m_command2);
+    auto* right = new QHBoxLayout;
+    right->addStretch();
+    right->addLayout(restarts);
+    right->addWidget(m_command2);
+    buttons->addLayout(right, 0, 2);
+    for (int column = 0; column < 3; ++column) {
+        buttons->setColumnStretch(column, 1);
+    }
 
+    // Compact, the upper pages take what the window has beyond their least; expanded, the lower
+    // pages take it (SetHeight).
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
-    m_upperTabs->setFixedHeight(kUpperTabsHeight);
-    layout->addWidget(m_upperTabs);
+    m_upperTabs->setMinimumHeight(kUpperTabsHeight);
+    layout->addWidget(m_upperTabs, 1);
     layout->addLayout(buttons);
     layout->addWidget(m_lowerTabs, 1);
-    layout->addStretch();
     setCentralWidget(central);
 
     connect(m_command1, &QPushButton::clicked, this, &MainWindow::OpenClientStart);
@@ -339,10 +358,64 @@ void MainWindow::ToggleHeight() {
 }
 
 void MainWindow::SetHeight(bool expanded) {
+    // Each height is kept as the administrator left it, for the next "More" or "Less".
+    if (m_heightsSet) {
+        (m_expanded ? m_expandedHeight : m_compactHeight) = height();
+    }
+    const int width = m_heightsSet ? this->width() : kWidth;
+    m_heightsSet = true;
     m_expanded = expanded;
     m_lowerTabs->setVisible(expanded);
     m_cmdMore->setText(QLatin1String(expanded ? kLessCaption : kMoreCaption));
-    setFixedSize(kWidth, expanded ? kExpandedHeight : kCompactHeight);
+    auto* pages = static_cast<QVBoxLayout*>(centralWidget()->layout());
+    pages->setStretchFactor(m_upperTabs, expanded ? 0 : 1);
+    // The least size follows the lower pages at once, so that the window may shrink now.
+    pages->activate();
+    layout()->activate();
+    resize(width, expanded ? m_expandedHeight : m_compactHeight);
+}
+
+void MainWindow::RestorePlacement() {
+    m_placementRestored = true;
+    UserSettings& settings = m_models.userSettings;
+    const auto read = [&settings](const char* key) {
+        return settings.Read(kUserSettingsApplication, kWindowSection, key);
+    };
+    const std::string heights = read(kHeightsKey);
+    if (const std::size_t comma = heights.find(','); comma != std::string::npos) {
+        // A damaged value gives a size the screen can show (or the size the window starts with,
+        // when the screen is smaller); the layouts raise it to their least.
+        const int most = std::max(screen()->availableGeometry().height(), kExpandedHeight);
+        m_compactHeight = std::clamp(std::atoi(heights.substr(0, comma).c_str()), 1, most);
+        m_expandedHeight = std::clamp(std::atoi(heights.substr(comma + 1).c_str()), 1, most);
+    }
+    const std::string geometry = read(kGeometryKey);
+    if (!geometry.empty()) {
+        restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(geometry)));
+    }
+    // The height comes from the stored pair, not from the size the window has now.
+    m_heightsSet = false;
+    const int width = this->width();
+    SetHeight(read(kExpandedKey) == "1");
+    resize(width, height());
+    m_upperTabs->setCurrentIndex(std::atoi(read(kUpperPageKey).c_str()));
+    m_lowerTabs->setCurrentIndex(std::atoi(read(kLowerPageKey).c_str()));
+}
+
+void MainWindow::SavePlacement() {
+    if (!m_placementRestored) {
+        return;
+    }
+    (m_expanded ? m_expandedHeight : m_compactHeight) = height();
+    UserSettings& settings = m_models.userSettings;
+    const auto write = [&settings](const char* key, const std::string& value) {
+        settings.Write(kUserSettingsApplication, kWindowSection, key, value);
+    };
+    write(kGeometryKey, saveGeometry().toBase64().toStdString());
+    write(kHeightsKey, std::to_string(m_compactHeight) + ',' + std::to_string(m_expandedHeight));
+    write(kExpandedKey, m_expanded ? "1" : "0");
+    write(kUpperPageKey, std::to_string(m_upperTabs->currentIndex()));
+    write(kLowerPageKey, std::to_string(m_lowerTabs->currentIndex()));
 }
 
 void MainWindow::Restore() {
@@ -382,6 +455,7 @@ void MainWindow::Shutdown() {
     if (std::exchange(m_shutDown, true)) {
         return;
     }
+    SavePlacement();
     // A refresh running inside a click would otherwise go on querying with the window gone.
     m_models.internetRefresh.Abandon();
     m_models.favouritesRefresh.Abandon();

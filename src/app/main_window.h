@@ -46,6 +46,7 @@ class SettingsPage;
 class StartupOptionsPage;
 class SupervisionPage;
 class TrayIcon;
+class UserSettings;
 
 // The models the main window shows and acts on; the composition root owns them.
 struct MainWindowModels {
@@ -79,6 +80,7 @@ struct MainWindowModels {
     ClientLauncher& clientLauncher;
     Clock& clock;
     EventPump& pump;
+    UserSettings& userSettings;  // the window's place and sizes between runs
 };
 
 // The main window "form1": the upper tab set with the server's and the browser's pages, the
@@ -89,10 +91,12 @@ class MainWindow : public QMainWindow {
     Q_OBJECT
 
 public:
+    // The sizes the window starts with; it can be resized, and keeps what the user made of it.
     static constexpr int kWidth = 900;
-    static constexpr int kUpperTabsHeight = 420;
     static constexpr int kCompactHeight = 480;
     static constexpr int kExpandedHeight = 800;
+    // The least height of the upper pages, which their layouts may raise.
+    static constexpr int kUpperTabsHeight = 420;
 
     // hideToTray: minimising hides the window behind the tray icon; without a notification area
     // the window is minimised as usual, so that it can always be brought back.
@@ -113,6 +117,9 @@ public:
     void MinimiseToTray();
     // Opens the page of the lower tab set with this object name.
     void ShowLowerPage(const QString& objectName);
+    // The place, sizes, height and pages the window had when it last closed, stored per user;
+    // what it then has is stored when it closes.
+    void RestorePlacement();
     // Shows every model again, after an operation that may have changed any of them.
     void RenderPages();
     // The game-mode files were read again: the DSR editor shows them and loads the first a
@@ -170,6 +177,7 @@ protected:
 
 private:
     void SetHeight(bool expanded);
+    void SavePlacement();
     // "UnBan": the ban list editor, centred on this window.
     void OpenBanList();
     // "Start (LAN/Online)": this window to the tray and the client-start dialog open.
@@ -181,6 +189,10 @@ private:
     MainWindowModels m_models;
     bool m_hideToTray;
     bool m_expanded = false;
+    bool m_heightsSet = false;
+    bool m_placementRestored = false;
+    int m_compactHeight = kCompactHeight;
+    int m_expandedHeight = kExpandedHeight;
     bool m_inTray = false;
     bool m_shutDown = false;
     TrayIcon* m_tray;

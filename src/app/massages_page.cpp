@@ -1,6 +1,7 @@
 #include "app/massages_page.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -9,6 +10,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <array>
@@ -105,7 +107,12 @@ MassagesPage::MassagesPage(MessageProfiles& profiles, MessageRotation& rotation,
         const ColourCode code = kColourCodes.at(i);
         auto* button = new QPushButton(QStringLiteral(" ^") + QLatin1Char(code.digit), this);
         button->setObjectName(QStringLiteral("lblMsgColor_%1").arg(i));
-        button->setFixedWidth(34);
+        // As narrow as its bold caption allows, whatever the font: the style's least width of a
+        // button would make the row of ten wider than the page.
+        QFont bold = button->font();
+        bold.setBold(true);
+        button->setFixedWidth(QFontMetrics(bold).horizontalAdvance(button->text()) +
+                              2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin) + 4);
         button->setStyleSheet(
             QStringLiteral("QPushButton { background: #c0c0c0; color: %1; font-weight: bold; }")
                 .arg(ToQColor(code.colour).name()));

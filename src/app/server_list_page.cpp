@@ -1,22 +1,33 @@
 #include "app/server_list_page.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QShortcut>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <set>
+#include <utility>
 
 #include "app/ansi_text.h"
 #include "app/browser_list_model.h"
 #include "app/field_bindings.h"
+#include "browser/browser_settings.h"
 #include "browser/saved_servers.h"
+#include "maps/map_catalogue.h"
 
 namespace zembrock {
 namespace {
@@ -28,6 +39,92 @@ constexpr std::array<int, kBrowserColumnCount> kColumnWidths{24, 0, 110, 110, 11
 
 QString ListCaption(const char* caption) {
     return QString(QLatin1String(caption)).leftJustified(kListCaptionWidth);
+}
+
+constexpr int kMaxPingStep = 25;
+constexpr int kMaxPingMaximum = 999;
+constexpr int kFilterTextMaxLength = 100;
+
+QByteArray ValueBytes(const std::string& value) {
+    return {value.data(), static_cast<qsizetype>(value.size())};
+}
+
+// A chooser of the filter bar: its "any" entry, then the values the lists hold when it opens
+// (read then, not while the lists fill), each under its caption. The value chosen stays listed.
+class ValueChooser final : public QComboBox {
+public:
+    // The values of the lists, each with its caption, in the order to list them.
+    using Values = std::function<std::vector<std::pair<std::string, QString>>()>;
+
+    ValueChooser(const QString& anyCaption, Values values, QWidget* parent)
+        : QComboBox(parent), m_values(std::move(values)) {
+        addItem(anyCaption, QByteArray());
+        setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        setMinimumContentsLength(12);
+    }
+
+    std::string Value() const { return currentData().toByteArray().toStdString(); }
+
+    // Chooses the value, listing it when it is not (a value kept from an earlier run).
+    void SetValue(const std::string& value, const QString& caption) {
+        int at = findData(ValueBytes(value));
+        if (at < 0) {
+            addItem(caption, ValueBytes(value));
+            at = count() - 1;
+        }
+        setCurrentIndex(at);
+    }
+
+    void showPopup() override {
+        const std::string chosen = Value();
+        const QString chosenCaption = currentText();
+        const QSignalBlocker blocker(this);
+        while (count() > 1) {
+            removeItem(1);
+        }
+        for (const auto& [value, caption] : m_values()) {
+            addItem(caption, ValueBytes(value));
+        }
+        SetValue(chosen, chosenCaption);
+        QComboBox::showPopup();
+    }
+
+private:
+    Values m_values;
+};
+
+// How the map chooser names a map code: the map's name with its code, or the code alone.
+QString MapCaption(const std::string& code) {
+    const std::string name = MapNameOfCode(code);
+    return name == code ? FromAnsi(code) : QStringLiteral("%1 (%2)").arg(FromAnsi(name), FromAnsi(code));
+}
+
+// The distinct non-empty values of one field over the lists, each with its caption, ordered by
+// caption without regard to case.
+std::vector<std::pair<std::string, QString>> ListValues(const BrowserViews& views,
+                                                        const std::string BrowserRow::*field,
+                                                        QString (*caption)(const std::string&)) {
+    std::set<std::string> values;
+    for (const std::vector<BrowserRow>* list : {&views.internet, &views.favourites, &views.history}) {
+        for (const BrowserRow& row : *list) {
+            if (!(row.*field).empty()) {
+                values.insert(row.*field);
+            }
+        }
+    }
+    std::vector<std::pair<std::string, QString>> listed;
+    listed.reserve(values.size());
+    for (const std::string& value : values) {
+        listed.emplace_back(value, caption(value));
+    }
+    std::stable_sort(listed.begin(), listed.end(), [](const auto& a, const auto& b) {
+        return a.second.compare(b.second, Qt::CaseInsensitive) < 0;
+    });
+    return listed;
+}
+
+QString PlainCaption(const std::string& value) {
+    return FromAnsi(value);
 }
 
 }  // namespace
@@ -44,6 +141,23 @@ ServerListPage::ServerListPage(Models models, QWidget* parent)
       m_cmdRemoveFav(MakeButton("Remove", "cmdRemoveFav", this)),
       m_cmdRefreshHistory(MakeButton(kRefreshCaption.data(), "cmdRefreshList_1", this)),
       m_renderTimer(new QTimer(this)),
+      m_txtFilter(new QLineEdit(this)),
+      m_cmbGameType(new ValueChooser(
+          QStringLiteral("Any game type"),
+          [this] { return ListValues(m_models.views, &BrowserRow::gameMode, PlainCaption); }, this)),
+      m_cmbMap(new ValueChooser(
+          QStringLiteral("Any map"),
+          [this] { return ListValues(m_models.views, &BrowserRow::mapName, MapCaption); }, this)),
+      m_spnMaxPing(new QSpinBox(this)),
+      m_txtFindPlayer(new QLineEdit(this)),
+      m_chkHideEmpty(new QCheckBox(QStringLiteral("Hide empty"), this)),
+      m_chkHideFull(new QCheckBox(QStringLiteral("Hide full"), this)),
+      m_chkHidePassword(new QCheckBox(QStringLiteral("Hide password-protected"), this)),
+      m_chkHardcoreOnly(new QCheckBox(QStringLiteral("Hardcore only"), this)),
+      m_chkNoHardcore(new QCheckBox(QStringLiteral("No hardcore"), this)),
+      m_chkModded(new QCheckBox(QStringLiteral("Modded"), this)),
+      m_cmdClearFilter(MakeButton("Clear", "cmdClearFilter", this)),
+      m_saveFilterTimer(new QTimer(this)),
       m_lists{{{QueryTarget::InternetList,
                 &m_models.views.internet,
                 &m_models.sorts.internet,
@@ -81,6 +195,7 @@ ServerListPage::ServerListPage(Models models, QWidget* parent)
     labels->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(labels);
+    layout->addWidget(MakeFilterBar());
     layout->addWidget(m_tabs, 1);
     m_renderTimer->setSingleShot(true);
     m_renderTimer->setInterval(kRenderWhileRefreshingMs);
@@ -111,7 +226,170 @@ ServerListPage::ServerListPage(Models models, QWidget* parent)
         }
         Render();
     });
+    ShowFilter(LoadBrowserFilter(BrowserSettingsPath(m_models.programFolder)));
+    m_filter = RowFilter(FilterShown());
+    UseFilter();
     RenderHeld();
+}
+
+ServerListPage::~ServerListPage() {
+    if (m_saveFilterTimer->isActive()) {
+        SaveFilter();
+    }
+}
+
+QWidget* ServerListPage::MakeFilterBar() {
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("filterBar"));
+    m_txtFilter->setObjectName(QStringLiteral("txtFilter"));
+    m_txtFilter->setPlaceholderText(QStringLiteral("Server name, map or game type"));
+    m_txtFindPlayer->setObjectName(QStringLiteral("txtFindPlayer"));
+    m_txtFindPlayer->setPlaceholderText(QStringLiteral("Player name"));
+    for (QLineEdit* box : {m_txtFilter, m_txtFindPlayer}) {
+        box->setClearButtonEnabled(true);
+        box->setMaxLength(kFilterTextMaxLength);
+        // Escape empties the box the focus is in.
+        auto* clear = new QShortcut(QKeySequence(Qt::Key_Escape), box, nullptr, nullptr, Qt::WidgetShortcut);
+        connect(clear, &QShortcut::activated, box, &QLineEdit::clear);
+        connect(box, &QLineEdit::textChanged, this, [this] { ApplyFilter(); });
+    }
+    auto* find = new QShortcut(QKeySequence::Find, this);
+    connect(find, &QShortcut::activated, this, [this] {
+        m_txtFilter->setFocus(Qt::ShortcutFocusReason);
+        m_txtFilter->selectAll();
+    });
+    m_txtFilter->setToolTip(
+        QStringLiteral("Shows the servers whose name, map or game type holds this text (%1)")
+            .arg(QKeySequence(QKeySequence::Find).toString(QKeySequence::NativeText)));
+    m_txtFindPlayer->setToolTip(QStringLiteral("Shows the servers where a player of this name plays"));
+    m_cmbGameType->setObjectName(QStringLiteral("cmbFilterGameType"));
+    m_cmbMap->setObjectName(QStringLiteral("cmbFilterMap"));
+    for (QComboBox* chooser : {m_cmbGameType, m_cmbMap}) {
+        connect(chooser, &QComboBox::currentIndexChanged, this, [this] { ApplyFilter(); });
+    }
+    m_spnMaxPing->setObjectName(QStringLiteral("spnMaxPing"));
+    m_spnMaxPing->setRange(0, kMaxPingMaximum);
+    m_spnMaxPing->setSingleStep(kMaxPingStep);
+    m_spnMaxPing->setSpecialValueText(QStringLiteral("Any"));
+    m_spnMaxPing->setSuffix(QStringLiteral(" ms"));
+    connect(m_spnMaxPing, &QSpinBox::valueChanged, this, [this] { ApplyFilter(); });
+    const std::array<std::pair<QCheckBox*, const char*>, 6> checks{{
+        {m_chkHideEmpty, "chkHideEmpty"},
+        {m_chkHideFull, "chkHideFull"},
+        {m_chkHidePassword, "chkHidePassword"},
+        {m_chkHardcoreOnly, "chkHardcoreOnly"},
+        {m_chkNoHardcore, "chkNoHardcore"},
+        {m_chkModded, "chkModded"},
+    }};
+    for (const auto& [check, name] : checks) {
+        check->setObjectName(QLatin1String(name));
+        connect(check, &QCheckBox::toggled, this, [this] { ApplyFilter(); });
+    }
+    // Hardcore only and no hardcore exclude each other.
+    connect(m_chkHardcoreOnly, &QCheckBox::toggled, this, [this](bool on) {
+        if (on) {
+            m_chkNoHardcore->setChecked(false);
+        }
+    });
+    connect(m_chkNoHardcore, &QCheckBox::toggled, this, [this](bool on) {
+        if (on) {
+            m_chkHardcoreOnly->setChecked(false);
+        }
+    });
+    connect(m_cmdClearFilter, &QPushButton::clicked, this, [this] {
+        ShowFilter(BrowserFilter{});
+        ApplyFilter();
+    });
+    m_saveFilterTimer->setSingleShot(true);
+    m_saveFilterTimer->setInterval(kSaveFilterAfterMs);
+    connect(m_saveFilterTimer, &QTimer::timeout, this, [this] { SaveFilter(); });
+
+    auto* filterLabel = new QLabel(QStringLiteral("Filter:"), bar);
+    filterLabel->setBuddy(m_txtFilter);
+    auto* pingLabel = new QLabel(QStringLiteral("Max ping:"), bar);
+    pingLabel->setBuddy(m_spnMaxPing);
+    auto* playerLabel = new QLabel(QStringLiteral("Find player:"), bar);
+    playerLabel->setBuddy(m_txtFindPlayer);
+    auto* first = new QHBoxLayout;
+    first->addWidget(filterLabel);
+    first->addWidget(m_txtFilter, 1);
+    first->addWidget(m_cmbGameType);
+    first->addWidget(m_cmbMap);
+    first->addWidget(playerLabel);
+    first->addWidget(m_txtFindPlayer);
+    first->addWidget(m_cmdClearFilter);
+    auto* second = new QHBoxLayout;
+    for (const auto& [check, name] : checks) {
+        second->addWidget(check);
+    }
+    second->addStretch();
+    second->addWidget(pingLabel);
+    second->addWidget(m_spnMaxPing);
+    auto* layout = new QVBoxLayout(bar);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(first);
+    layout->addLayout(second);
+    return bar;
+}
+
+void ServerListPage::ShowFilter(const BrowserFilter& filter) {
+    m_showingFilter = true;
+    m_txtFilter->setText(FromAnsi(filter.text));
+    static_cast<ValueChooser*>(m_cmbGameType)->SetValue(filter.gameType, FromAnsi(filter.gameType));
+    static_cast<ValueChooser*>(m_cmbMap)->SetValue(filter.map, MapCaption(filter.map));
+    m_spnMaxPing->setValue(filter.maxPing);
+    m_txtFindPlayer->setText(FromAnsi(filter.player));
+    m_chkHideEmpty->setChecked(filter.hideEmpty);
+    m_chkHideFull->setChecked(filter.hideFull);
+    m_chkHidePassword->setChecked(filter.hidePassword);
+    m_chkHardcoreOnly->setChecked(filter.hardcore == HardcoreFilter::Only);
+    m_chkNoHardcore->setChecked(filter.hardcore == HardcoreFilter::None);
+    m_chkModded->setChecked(filter.moddedOnly);
+    m_showingFilter = false;
+}
+
+BrowserFilter ServerListPage::FilterShown() const {
+    BrowserFilter filter;
+    filter.text = ToAnsi(m_txtFilter->text());
+    filter.gameType = static_cast<const ValueChooser*>(m_cmbGameType)->Value();
+    filter.map = static_cast<const ValueChooser*>(m_cmbMap)->Value();
+    filter.maxPing = m_spnMaxPing->value();
+    filter.player = ToAnsi(m_txtFindPlayer->text());
+    filter.hideEmpty = m_chkHideEmpty->isChecked();
+    filter.hideFull = m_chkHideFull->isChecked();
+    filter.hidePassword = m_chkHidePassword->isChecked();
+    filter.hardcore = m_chkHardcoreOnly->isChecked() ? HardcoreFilter::Only
+                      : m_chkNoHardcore->isChecked() ? HardcoreFilter::None
+                                                     : HardcoreFilter::Any;
+    filter.moddedOnly = m_chkModded->isChecked();
+    return filter;
+}
+
+void ServerListPage::ApplyFilter() {
+    if (m_showingFilter) {
+        return;
+    }
+    BrowserFilter filter = FilterShown();
+    if (filter == m_filter.Filter()) {
+        return;
+    }
+    m_filter = RowFilter(std::move(filter));
+    m_saveFilterTimer->start();
+    UseFilter();
+}
+
+void ServerListPage::UseFilter() {
+    for (ListTab& tab : m_lists) {
+        tab.model->SetFilter(&m_filter);
+        KeepSelection(tab);
+    }
+    m_cmdClearFilter->setEnabled(m_filter.Active());
+    RenderSoon();
+}
+
+void ServerListPage::SaveFilter() {
+    m_saveFilterTimer->stop();
+    SaveBrowserFilter(BrowserSettingsPath(m_models.programFolder), m_filter.Filter());
 }
 
 QWidget* ServerListPage::MakeListTab(ListTab& tab, const char* viewName,
@@ -167,14 +445,14 @@ void ServerListPage::ClickHeader(ListTab& tab, int section) {
     SyncList(tab);
 }
 
-void ServerListPage::DoubleClickRow(const ListTab& tab, int row) {
+void ServerListPage::DoubleClickRow(const ListTab& tab, int viewRow) {
+    const std::size_t row = ListRow(tab, viewRow);
     // The status tab's slot is one of the internet refresh's own.
-    if (m_models.internet.Caption() != kRefreshCaption || row < 0 ||
-        static_cast<std::size_t>(row) >= tab.rows->size()) {
+    if (m_models.internet.Caption() != kRefreshCaption || row >= tab.rows->size()) {
         return;
     }
-    if (QueryServerOfRow((*tab.rows)[static_cast<std::size_t>(row)].srvip, m_models.serverList,
-                         m_models.views.statusView, m_models.querySlots) &&
+    if (QueryServerOfRow((*tab.rows)[row].srvip, m_models.serverList, m_models.views.statusView,
+                         m_models.querySlots) &&
         m_models.showServerStatus) {
         m_models.showServerStatus();
     }
@@ -185,8 +463,12 @@ std::string ServerListPage::SelectedServer(const ListTab& tab) const {
     if (selected.isEmpty()) {
         return {};
     }
-    const auto row = static_cast<std::size_t>(selected.front().row());
+    const std::size_t row = ListRow(tab, selected.front().row());
     return row < tab.rows->size() ? (*tab.rows)[row].srvip : std::string();
+}
+
+std::size_t ServerListPage::ListRow(const ListTab& tab, int viewRow) const {
+    return tab.model->ListRow(viewRow);
 }
 
 void ServerListPage::KeepSelection(ListTab& tab) {
@@ -195,10 +477,17 @@ void ServerListPage::KeepSelection(ListTab& tab) {
     }
     const std::string key = tab.selectedKey;
     for (std::size_t row = 0; row < tab.rows->size(); ++row) {
-        if ((*tab.rows)[row].srvip == key) {
-            tab.view->selectRow(static_cast<int>(row));
-            return;
+        if ((*tab.rows)[row].srvip != key) {
+            continue;
         }
+        if (const int viewRow = tab.model->ViewRow(row); viewRow >= 0) {
+            tab.view->selectRow(viewRow);
+        } else {
+            // Hidden by the filter: selected again when the filter shows it.
+            tab.view->clearSelection();
+            tab.selectedKey = key;
+        }
+        return;
     }
     tab.view->clearSelection();
 }
@@ -233,10 +522,6 @@ void ServerListPage::RowUpdated(QueryTarget target) {
         }
     }
     RenderSoon();  // the players label may count the row anew
-}
-
-std::size_t ServerListPage::ListRow(const ListTab& /*tab*/, int viewRow) const {
-    return static_cast<std::size_t>(viewRow);
 }
 
 void ServerListPage::SetUpRowMenu(ListTab& tab) {
@@ -282,11 +567,26 @@ bool ServerListPage::Refreshing() const {
 void ServerListPage::RenderHeld() {
     m_renderTimer->stop();
     m_lblPlayers->setText(FromAnsi(m_models.views.playersLabel));
-    m_lblServers->setText(FromAnsi(m_models.views.serversLabel));
+    m_lblServers->setText(ServersLabel());
     for (ListTab& tab : m_lists) {
         // Painted whole on the next turn.
         tab.view->setUpdatesEnabled(true);
     }
+}
+
+QString ServerListPage::ServersLabel() const {
+    QString label = FromAnsi(m_models.views.serversLabel);
+    if (!m_filter.Active()) {
+        return label;
+    }
+    // The rows the filter lets through, of the list the label counts (or of the list shown).
+    const ListTab* counted = &m_lists.at(static_cast<std::size_t>(std::max(m_tabs->currentIndex(), 0)));
+    for (const ListTab& tab : m_lists) {
+        if (tab.target == m_models.views.serversLabelList) {
+            counted = &tab;
+        }
+    }
+    return label + QStringLiteral(" \u2014 shown %1").arg(counted->model->rowCount());
 }
 
 void ServerListPage::RenderSoon() {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "browser/browser_filter.h"
 #include "browser/internet_refresh.h"
 #include "browser/list_sort.h"
 #include "browser/query_slots.h"
@@ -17,10 +18,14 @@
 #include "browser/watched_servers.h"
 #include "platform/dialogs.h"
 
+class QCheckBox;
+class QComboBox;
 class QLabel;
 class QMenu;
 class QPoint;
+class QLineEdit;
 class QPushButton;
+class QSpinBox;
 class QTabWidget;
 class QTableView;
 class QTimer;
@@ -29,10 +34,11 @@ namespace zembrock {
 
 class BrowserListModel;
 
-// The "Server List" page: the players and servers labels over the INTERNET, FAVORITES and HISTORY
-// tabs, each with its list of servers and its buttons. The refreshes fill the lists; this page
-// shows them, orders them by header clicks, adds and removes favourites, and on a double-click
-// asks for the status of the row's server and hands over to the server status tab.
+// The "Server List" page: the players and servers labels and the filter bar over the INTERNET,
+// FAVORITES and HISTORY tabs, each with its list of servers and its buttons. The refreshes fill the
+// lists; this page shows the rows the filter lets through, orders them by header clicks, adds and
+// removes favourites, and on a double-click asks for the status of the row's server and hands over
+// to the server status tab. The filter is kept in the browser's settings file.
 class ServerListPage : public QWidget {
     Q_OBJECT
 
@@ -53,6 +59,11 @@ public:
     };
 
     explicit ServerListPage(Models models, QWidget* parent = nullptr);
+    ~ServerListPage() override;
+    ServerListPage(const ServerListPage&) = delete;
+    ServerListPage& operator=(const ServerListPage&) = delete;
+    ServerListPage(ServerListPage&&) = delete;
+    ServerListPage& operator=(ServerListPage&&) = delete;
 
     // Shows the buttons' captions and what changed in the lists (a list cleared, refilled or
     // reordered), and the labels. While a refresh runs, which calls this after every query and
@@ -69,6 +80,8 @@ public:
 
     // How often the labels are shown and the lists painted while a refresh runs.
     static constexpr int kRenderWhileRefreshingMs = 250;
+    // How long the filter stays unchanged before it is written to the settings file.
+    static constexpr int kSaveFilterAfterMs = 1000;
 
 private:
     struct ListTab {
@@ -81,9 +94,13 @@ private:
         ListSort shownSort;       // the sort state the view's rows were last read in
     };
 
+    QWidget* MakeFilterBar();
+    void ShowFilter(const BrowserFilter& filter);
+    BrowserFilter FilterShown() const;
+    void ApplyFilter();
+    void UseFilter();
+    void SaveFilter();
     QWidget* MakeListTab(ListTab& tab, const char* viewName, std::initializer_list<QPushButton*> buttons);
-    // The list's row (an index into tab.rows) shown at a row of the view.
-    std::size_t ListRow(const ListTab& tab, int viewRow) const;
     // The context menu of a list's rows: "Refresh this server", "Copy address", "Show details"
     // and "Watch" or "Stop watching" for the row under the pointer.
     void SetUpRowMenu(ListTab& tab);
@@ -93,6 +110,9 @@ private:
     void SyncList(ListTab& tab);
     void KeepSelection(ListTab& tab);
     std::string SelectedServer(const ListTab& tab) const;
+    // The list row a row of the tab's view shows.
+    std::size_t ListRow(const ListTab& tab, int viewRow) const;
+    QString ServersLabel() const;
     void RenderHeld();
     void RenderSoon();
     bool Refreshing() const;
@@ -107,6 +127,21 @@ private:
     QPushButton* m_cmdRemoveFav;
     QPushButton* m_cmdRefreshHistory;
     QTimer* m_renderTimer;  // runs while a refresh holds the labels or a list's paint back
+    QLineEdit* m_txtFilter;
+    QComboBox* m_cmbGameType;
+    QComboBox* m_cmbMap;
+    QSpinBox* m_spnMaxPing;
+    QLineEdit* m_txtFindPlayer;
+    QCheckBox* m_chkHideEmpty;
+    QCheckBox* m_chkHideFull;
+    QCheckBox* m_chkHidePassword;
+    QCheckBox* m_chkHardcoreOnly;
+    QCheckBox* m_chkNoHardcore;
+    QCheckBox* m_chkModded;
+    QPushButton* m_cmdClearFilter;
+    RowFilter m_filter;
+    bool m_showingFilter = false;  // the bar's controls are being set from a filter
+    QTimer* m_saveFilterTimer;
     std::array<ListTab, 3> m_lists;
 };
 

@@ -146,6 +146,20 @@ BrowserRow MakeBrowserRow(const ServerStatus& status) {
     }
     row.ping = std::to_string(status.ping);
     row.srvip = AddressAndPort(status) + ':' + std::to_string(status.secondPort);
+    row.pingMs = status.ping;
+    row.countsKnown = !row.players.empty();
+    row.clients = status.clients;
+    row.maxClients = status.maxClients;
+    row.password = status.password == 1;
+    row.hardcore = status.hardcore == 1;
+    row.modded = status.modded == 1;
+    for (const StatusPlayer& player : StatusPlayers(status.statusText)) {
+        // A reply holds room for more lines than any server has players; no more are kept.
+        if (row.playerNames.size() == kMaxPlayerCount) {
+            break;
+        }
+        row.playerNames.push_back(StripColourCodes(player.name));
+    }
     return row;
 }
 

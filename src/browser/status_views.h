@@ -75,6 +75,16 @@ struct BrowserRow {
     std::string ping;
     std::string srvip;  // address:port:secondPort, the key that finds the server again
 
+    // What the filters and the player search read besides the cells.
+    std::int32_t pingMs = 0;
+    bool countsKnown = false;  // the counts can be true (the "#Players" cell is not empty)
+    std::int16_t clients = 0;
+    std::int16_t maxClients = 0;
+    bool password = false;
+    bool hardcore = false;
+    bool modded = false;
+    std::vector<std::string> playerNames;  // colour codes removed, in the reply's order
+
     // The text of one column, counted from 0 (the last column for any larger number).
     const std::string& Cell(std::size_t column) const;
     std::array<std::string, kBrowserColumnCount> Cells() const;

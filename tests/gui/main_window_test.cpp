@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -14,11 +16,14 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
@@ -26,11 +31,13 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 #include <QWheelEvent>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "app/application.h"
 #include "app/client_start_dialog.h"
@@ -79,7 +86,10 @@ protected:
         auto dialogs = std::make_unique<test::FakeDialogs>();
         m_dialogs = dialogs.get();
         ports.dialogs = std::move(dialogs);
-        ports.userSettings = std::make_unique<test::StoredUserSettings>();
+        auto userSettings = std::make_unique<test::StoredUserSettings>();
+        userSettings->values = m_userSettings;
+        m_settings = userSettings.get();
+        ports.userSettings = std::move(userSettings);
         ports.instanceLock = std::make_unique<FixedInstanceLock>(anotherInstance);
         auto processes = std::make_unique<test::FakeProcesses>();
         m_processes = processes.get();
@@ -130,7 +140,9 @@ protected:
     test::FakeShell* m_shell = nullptr;
     test::FakePointerInput* m_pointer = nullptr;
     test::FakeWebPost* m_webPost = nullptr;
-    std::shared_ptr<BackendNotices> m_notices;  // none unless a test gives them
+    test::StoredUserSettings* m_settings = nullptr;
+    std::map<std::string, std::string> m_userSettings;  // what the user's store holds at each start
+    std::shared_ptr<BackendNotices> m_notices;          // none unless a test gives them
     std::unique_ptr<Application> m_app;
 };
 
@@ -253,6 +265,46 @@ TEST_F(MainWindowTest, HeightToggleSwitchesHeightCaptionAndLowerTabs) {
     EXPECT_EQ(toggle->text(), QStringLiteral("<<       More       >>"));
     EXPECT_EQ(Window().height(), MainWindow::kCompactHeight);
     EXPECT_FALSE(lower->isVisible());
+}
+
+// The window can be made larger than it starts, keeps each height for "More" and "Less", and
+// comes back at the next start where and as the user left it.
+TEST_F(MainWindowTest, ResizedWindowKeepsItsHeightsAndComesBackAsItWasLeft) {
+    Start();
+    auto* upper = Find<QTabWidget>("tabsUpper");
+    auto* lower = Find<QTabWidget>("tabsLower");
+    Window().resize(1000, 520);
+    EXPECT_EQ(Window().size(), QSize(1000, 520));
+    Window().ToggleHeight();
+    EXPECT_EQ(Window().size(), QSize(1000, MainWindow::kExpandedHeight));
+    Window().resize(1000, 790);
+    Window().ToggleHeight();
+    EXPECT_EQ(Window().height(), 520);
+    Window().ToggleHeight();
+    EXPECT_EQ(Window().height(), 790);
+    upper->setCurrentIndex(3);
+    lower->setCurrentIndex(2);
+    Window().Shutdown();
+
+    m_userSettings = m_settings->values;
+    m_app.reset();
+    Start();
+    EXPECT_TRUE(Window().IsExpanded());
+    EXPECT_EQ(Window().size(), QSize(1000, 790));
+    EXPECT_EQ(Find<QTabWidget>("tabsUpper")->currentIndex(), 3);
+    EXPECT_EQ(Find<QTabWidget>("tabsLower")->currentIndex(), 2);
+    Window().ToggleHeight();
+    EXPECT_EQ(Window().height(), 520);
+
+    // A damaged store gives the sizes the window starts with.
+    for (auto& [key, value] : m_userSettings) {
+        value = "x,\x01";
+    }
+    m_app.reset();
+    Start();
+    EXPECT_FALSE(Window().IsExpanded());
+    EXPECT_GE(Window().height(), Window().minimumSizeHint().height());
+    EXPECT_EQ(Find<QTabWidget>("tabsUpper")->currentIndex(), 0);
 }
 
 TEST_F(MainWindowTest, MinimiseHidesToTrayAndRestoreBringsItBackWithItsHeight) {
@@ -490,6 +542,140 @@ TEST_F(StartupPageTest, EveryChooserShowsItsLongestEntryWholeAtTheWindowsSize) {
     }
     EXPECT_GE(Find<QComboBox>("Combo4")->findText(QStringLiteral("One In The Chamber")), 0);
 }
+
+// One look of the desktop: the style, a dark palette, and the font's size against the default.
+struct LookCase {
+    const char* name;
+    const char* style;
+    bool dark;
+    double fontScale;
+};
+
+// The program under another style, palette and font than it was laid out with, on the game folder
+// of the tests; the application's look is put back after each.
+class LookTest : public StartupPageTest, public testing::WithParamInterface<LookCase> {
+protected:
+    void SetUp() override {
+        StartupPageTest::SetUp();
+        QApplication::setStyle(QLatin1String(GetParam().style));
+        if (GetParam().dark) {
+            QPalette dark;
+            dark.setColor(QPalette::Window, QColor(0x2d, 0x2d, 0x2d));
+            dark.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
+            dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+            dark.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
+            dark.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
+            dark.setColor(QPalette::ButtonText, QColor(0xee, 0xee, 0xee));
+            QApplication::setPalette(dark);
+        }
+        QFont font = m_font;
+        font.setPointSizeF(font.pointSizeF() * GetParam().fontScale);
+        QApplication::setFont(font);
+    }
+    void TearDown() override {
+        m_app.reset();
+        QApplication::setFont(m_font);
+        QApplication::setPalette(m_palette);
+        QApplication::setStyle(m_style);
+    }
+
+    const QFont m_font = QApplication::font();
+    const QPalette m_palette = QApplication::palette();
+    const QString m_style = QApplication::style()->name();
+};
+
+// The width a control has for its text against the width its text needs; nullopt for a control
+// whose text is not its own to show whole (word-wrapped, rich or empty text, no text at all).
+std::optional<std::pair<int, int>> TextWidths(const QWidget* widget) {
+    if (const auto* label = qobject_cast<const QLabel*>(widget)) {
+        if (label->wordWrap() || label->text().isEmpty() || Qt::mightBeRichText(label->text())) {
+            return std::nullopt;
+        }
+        return std::pair(label->contentsRect().width(),
+                         label->fontMetrics().horizontalAdvance(label->text()));
+    }
+    if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) {
+        if (button->text().isEmpty()) {
+            return std::nullopt;
+        }
+        // A push button's size hint has the style's least width of a button besides its text: what
+        // counts is the room inside its frame.
+        if (qobject_cast<const QPushButton*>(button) != nullptr) {
+            QStyleOptionButton option;
+            option.initFrom(button);
+            const QRect contents =
+                button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+            const int icon = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
+            return std::pair(contents.width(),
+                             button->fontMetrics().horizontalAdvance(button->text()) + icon);
+        }
+        return std::pair(button->width(), button->sizeHint().width());
+    }
+    return std::nullopt;
+}
+
+// The controls a user reads or works, as opposed to the containers that hold them.
+bool IsControl(const QWidget* widget) {
+    return qobject_cast<const QLabel*>(widget) != nullptr ||
+           qobject_cast<const QAbstractButton*>(widget) != nullptr ||
+           qobject_cast<const QLineEdit*>(widget) != nullptr ||
+           qobject_cast<const QComboBox*>(widget) != nullptr ||
+           qobject_cast<const QAbstractSpinBox*>(widget) != nullptr ||
+           qobject_cast<const QAbstractScrollArea*>(widget) != nullptr;
+}
+
+// Every page at the window's size, expanded: no text cut short, no two controls of one parent
+// over each other.
+TEST_P(LookTest, EveryPageShowsItsTextsWholeAndNothingOverlaps) {
+    Start();
+    Window().ToggleHeight();
+    QStringList checked;
+    for (const char* tabsName : {"tabsUpper", "tabsLower"}) {
+        auto* tabs = Find<QTabWidget>(tabsName);
+        for (int page = 0; page < tabs->count(); ++page) {
+            tabs->setCurrentIndex(page);
+            QCoreApplication::processEvents();
+            const QString pageName = tabs->widget(page)->objectName();
+            std::map<const QWidget*, std::vector<const QWidget*>> controlsOf;
+            for (const QWidget* widget : tabs->widget(page)->findChildren<QWidget*>()) {
+                if (!widget->isVisible()) {
+                    continue;
+                }
+                if (const auto widths = TextWidths(widget)) {
+                    checked << widget->objectName();
+                    EXPECT_GE(widths->first, widths->second)
+                        << pageName.toStdString() << ": " << widget->metaObject()->className() << " "
+                        << widget->objectName().toStdString() << " cuts its text";
+                }
+                if (IsControl(widget) &&
+                    qobject_cast<const QAbstractScrollArea*>(widget->parentWidget()) == nullptr) {
+                    controlsOf[widget->parentWidget()].push_back(widget);
+                }
+            }
+            for (const auto& [parent, controls] : controlsOf) {
+                for (std::size_t a = 0; a < controls.size(); ++a) {
+                    for (std::size_t b = a + 1; b < controls.size(); ++b) {
+                        EXPECT_FALSE(controls[a]->geometry().intersects(controls[b]->geometry()))
+                            << pageName.toStdString() << ": " << controls[a]->objectName().toStdString()
+                            << " (" << controls[a]->metaObject()->className() << ") over "
+                            << controls[b]->objectName().toStdString() << " ("
+                            << controls[b]->metaObject()->className() << ")";
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(checked.size(), 50);
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, LookTest,
+                         testing::Values(LookCase{"Fusion", "Fusion", false, 1.0},
+                                         LookCase{"FusionDark", "Fusion", true, 1.0},
+                                         LookCase{"FusionDarkLargeFont", "Fusion", true, 1.5},
+                                         LookCase{"WindowsLargeFont", "Windows", false, 1.5}),
+                         [](const testing::TestParamInfo<LookCase>& look) {
+                             return std::string(look.param.name);
+                         });
 
 TEST_F(StartupPageTest, AValueThatCouldNotReachTheServerShowsAsTypedAndAnUnsafeConfigFileIsRefused) {
     test::WriteFile(m_folder.Path() / "players2" / "x +set net_port 666.cfg", "");

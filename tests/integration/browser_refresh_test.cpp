@@ -6,8 +6,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
@@ -37,9 +41,12 @@
 #include "browser/query_slots.h"
 #include "browser/saved_list_refresh.h"
 #include "browser/saved_servers.h"
+#include "browser/server_list.h"
 #include "browser/status_views.h"
 #include "browser/watched_servers.h"
 #include "core/program_folder.h"
+#include "core/text.h"
+#include "maps/map_catalogue.h"
 #include "platform/system_clock.h"
 #include "server/webhook_notifier.h"
 #include "support/fake_desktop.h"
@@ -331,15 +338,18 @@ protected:
     FakeDialogs dialogs;
     BrowserViews views;
     BrowserSorts sorts;
-    // As the Server List page has it, each row takes its place in its list's order.
+    // As the Server List page has it, each row takes its place in its list's order; with the page
+    // shown, the page places it.
+    std::function<void(QueryTarget)> rowAdded = [this](QueryTarget target) {
+        if (std::vector<BrowserRow>* const list = views.List(target)) {
+            PlaceAddedRow(*list, target == QueryTarget::InternetList     ? sorts.internet
+                                 : target == QueryTarget::FavouritesList ? sorts.favourites
+                                                                         : sorts.history);
+        }
+    };
     QuerySlots querySlots{udp, clock, [this](QueryTarget target, const ServerStatus& status) {
                               ShowStatusReply(views, target, status);
-                              if (std::vector<BrowserRow>* const list = views.List(target)) {
-                                  PlaceAddedRow(*list, target == QueryTarget::InternetList ? sorts.internet
-                                                       : target == QueryTarget::FavouritesList
-                                                           ? sorts.favourites
-                                                           : sorts.history);
-                              }
+                              rowAdded(target);
                           }};
     // The master's bytes and close arrive as Qt's socket signals; the list is taken inside them.
     QtTcpClient master{[this](std::string_view bytes) {
@@ -728,7 +738,7 @@ TEST_F(SavedListsTest, FavouritesAndHistoryFollowTheFilesOnDisk) {
 // the swarm told to change its servers' player counts while it runs.
 class WatchedServerTest : public testing::Test {
 protected:
-    WatchedServerTest() : m_prefix(AddressPrefix(7)) { SetProgramFolder(m_folder.Path()); }
+    WatchedServerTest() : m_prefix(AddressPrefix(8)) { SetProgramFolder(m_folder.Path()); }
 
     std::unique_ptr<StandinBrowser> StartSwarm(std::size_t servers) {
         auto standin = std::make_unique<StandinBrowser>(
@@ -901,6 +911,183 @@ TEST_F(WatchedServerTest, RowMenuRefreshesCopiesAndWatchesAServerThatGetsAFreeSl
     m_webPost->Finish(0);
     QTest::qWait(6000);
     EXPECT_EQ(m_webPost->posts.size(), 1U);
+}
+
+class FilteredPageTest : public BrowserRefreshTest {
+protected:
+    FilteredPageTest() : BrowserRefreshTest(7) {
+        rowAdded = [this](QueryTarget target) { page->RowAdded(target); };
+    }
+
+    // The servers the internet list shows, by endpoint.
+    std::multiset<std::string> Shown() const {
+        const auto* view = page->findChild<QTableView*>(QStringLiteral("lvwInternet"));
+        const QAbstractItemModel* model = view->model();
+        std::multiset<std::string> shown;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const std::string srvip =
+                model->data(model->index(row, static_cast<int>(kBrowserColumnCount) - 1))
+                    .toString()
+                    .toStdString();
+            shown.insert(srvip.substr(0, srvip.rfind(':')));
+        }
+        return shown;
+    }
+    // The servers of the swarm that answer and fit.
+    std::multiset<std::string> Fitting(const std::function<bool(const ManifestEntry&)>& fits) const {
+        std::multiset<std::string> fitting;
+        for (const ManifestEntry& entry : manifest) {
+            if (MakesARow(entry) && fits(entry)) {
+                fitting.insert(entry.endpoint);
+            }
+        }
+        return fitting;
+    }
+    template <typename Widget>
+    Widget* Control(const char* name) const {
+        auto* widget = page->findChild<Widget*>(QLatin1String(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    // Chooses the entry of a filter chooser whose caption is `caption`, as a user who opened it.
+    void Choose(const char* chooserName, const QString& caption) const {
+        auto* chooser = Control<QComboBox>(chooserName);
+        chooser->showPopup();
+        chooser->hidePopup();
+        const int at = chooser->findText(caption);
+        ASSERT_GE(at, 0) << caption.toStdString();
+        chooser->setCurrentIndex(at);
+    }
+
+    ServerList serverList;
+    RowRefresh rowRefresh{querySlots, views, sorts};
+    ServerWatch watch{WatchedServersPath(m_folder.Path()), querySlots, clock, {}};
+    std::unique_ptr<ServerListPage> page =
+        std::make_unique<ServerListPage>(ServerListPage::Models{views,
+                                                                sorts,
+                                                                refresh,
+                                                                favourites,
+                                                                history,
+                                                                serverList,
+                                                                querySlots,
+                                                                dialogs,
+                                                                m_folder.Path(),
+                                                                {},
+                                                                rowRefresh,
+                                                                watch});
+};
+
+static int Number(const ManifestEntry& entry, const char* field) {
+    return std::stoi(entry.fields.at(field));
+}
+
+// The filter bar on the real page against the swarm: set before a refresh, every row that arrives
+// is filtered; each control then narrows the list to the servers that fit, the servers label
+// counts them, the player search finds the rows of a player, and the filter comes back with the
+// next page.
+TEST_F(FilteredPageTest, EachFilterShowsTheServersThatFit) {
+    const std::unique_ptr<StandinBrowser> standin =
+        Start(160, {"--silent", "5", "--hostile", "0", "--delay", "0", "--jitter", "30", "--seed", "5"});
+    ASSERT_EQ(manifest.size(), 160U) << standin->Ready();
+    page->show();
+
+    Control<QCheckBox>("chkHideEmpty")->setChecked(true);
+    ASSERT_TRUE(RefreshInternet());
+    page->Render();
+    const auto notEmpty = [](const ManifestEntry& e) { return Number(e, "clients") > 0; };
+    EXPECT_EQ(Shown(), Fitting(notEmpty));
+    ASSERT_LT(Shown().size(), views.internet.size());
+    EXPECT_TRUE(page->findChild<QLabel*>(QStringLiteral("lblServers"))
+                    ->text()
+                    .endsWith(QStringLiteral(" \u2014 shown %1").arg(Shown().size())));
+    Control<QCheckBox>("chkHideEmpty")->setChecked(false);
+
+    struct Case {
+        const char* control;
+        std::function<bool(const ManifestEntry&)> fits;
+    };
+    const std::vector<Case> checks{
+        {"chkHideFull", [](const ManifestEntry& e) { return Number(e, "clients") < Number(e, "max"); }},
+        {"chkHidePassword", [](const ManifestEntry& e) { return e.fields.at("password") == "0"; }},
+        {"chkHardcoreOnly", [](const ManifestEntry& e) { return e.fields.at("hardcore") == "1"; }},
+        {"chkNoHardcore", [](const ManifestEntry& e) { return e.fields.at("hardcore") == "0"; }},
+        {"chkModded", [](const ManifestEntry& e) { return e.fields.at("modded") == "1"; }},
+    };
+    for (const Case& check : checks) {
+        Control<QCheckBox>(check.control)->setChecked(true);
+        EXPECT_EQ(Shown(), Fitting(check.fits)) << check.control;
+        EXPECT_LT(Shown().size(), views.internet.size()) << check.control;
+        Control<QCheckBox>(check.control)->setChecked(false);
+        EXPECT_EQ(Shown().size(), views.internet.size()) << check.control;
+    }
+
+    Choose("cmbFilterGameType", QStringLiteral("Domination"));
+    EXPECT_EQ(Shown(), Fitting([](const ManifestEntry& e) {
+                  return GameTypeDisplayName(e.fields.at("type")) == "Domination";
+              }));
+    Choose("cmbFilterGameType", QStringLiteral("Any game type"));
+    Choose("cmbFilterMap", QStringLiteral("Arkaden (mp_plaza2)"));
+    EXPECT_EQ(Shown(), Fitting([](const ManifestEntry& e) { return e.fields.at("map") == "mp_plaza2"; }));
+    Choose("cmbFilterMap", QStringLiteral("Any map"));
+
+    // The text is looked for in the name, the map's code and name and the game type.
+    Control<QLineEdit>("txtFilter")->setText(QStringLiteral("LAMBETH"));
+    EXPECT_EQ(Shown(), Fitting([](const ManifestEntry& e) {
+                  const std::string name = FoldCase(StripColourCodes(e.fields.at("name")));
+                  return e.fields.at("map") == "mp_lambeth" ||
+                         MapNameOfCode(e.fields.at("map")) == "Fallen" ||
+                         name.find("lambeth") != std::string::npos;
+              }));
+    Control<QLineEdit>("txtFilter")->clear();
+
+    // The player search: a player of some server, found on it and on every server with a player
+    // of that name, and named where the pointer rests.
+    const auto withPlayers = std::find_if(views.internet.begin(), views.internet.end(),
+                                          [](const BrowserRow& row) { return !row.playerNames.empty(); });
+    ASSERT_NE(withPlayers, views.internet.end());
+    const std::string player = withPlayers->playerNames.front();
+    Control<QLineEdit>("txtFindPlayer")->setText(QString::fromLatin1(player.c_str()));
+    std::multiset<std::string> withPlayer;
+    for (const BrowserRow& row : views.internet) {
+        if (std::find(row.playerNames.begin(), row.playerNames.end(), player) != row.playerNames.end()) {
+            withPlayer.insert(RowEndpoint(row));
+        }
+    }
+    const std::multiset<std::string> found = Shown();
+    EXPECT_TRUE(std::includes(found.begin(), found.end(), withPlayer.begin(), withPlayer.end()));
+    const QAbstractItemModel* model = page->findChild<QTableView*>(QStringLiteral("lvwInternet"))->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        EXPECT_TRUE(model->data(model->index(row, 1), Qt::ToolTipRole)
+                        .toString()
+                        .contains(QString::fromLatin1(player.c_str()), Qt::CaseInsensitive));
+    }
+
+    // The filter is kept and read back by the next page; Clear shows every row again, in order.
+    page.reset();
+    page = std::make_unique<ServerListPage>(ServerListPage::Models{views,
+                                                                   sorts,
+                                                                   refresh,
+                                                                   favourites,
+                                                                   history,
+                                                                   serverList,
+                                                                   querySlots,
+                                                                   dialogs,
+                                                                   m_folder.Path(),
+                                                                   {},
+                                                                   rowRefresh,
+                                                                   watch});
+    EXPECT_EQ(Control<QLineEdit>("txtFindPlayer")->text(), QString::fromLatin1(player.c_str()));
+    EXPECT_EQ(Shown(), found);
+    Control<QPushButton>("cmdClearFilter")->click();
+    const QAbstractItemModel* cleared = page->findChild<QTableView*>(QStringLiteral("lvwInternet"))->model();
+    ASSERT_EQ(cleared->rowCount(), static_cast<int>(views.internet.size()));
+    for (int row = 0; row < cleared->rowCount(); ++row) {
+        EXPECT_EQ(cleared->data(cleared->index(row, static_cast<int>(kBrowserColumnCount) - 1))
+                      .toString()
+                      .toStdString(),
+                  views.internet[static_cast<std::size_t>(row)].srvip);
+    }
+    EXPECT_TRUE(Control<QLineEdit>("txtFindPlayer")->text().isEmpty());
 }
 
 }  // namespace

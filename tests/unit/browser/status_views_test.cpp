@@ -134,6 +134,23 @@ TEST(BrowserRowTest, ColumnsOfAnOrdinaryServer) {
     EXPECT_EQ(row.Cells(), expected);
 }
 
+TEST(BrowserRowTest, KeepsWhatTheFiltersRead) {
+    ServerStatus status = FullStatus();
+    status.statusText = "\\g_gametype\\dom\n12 40 \"^1Ali^7ce\"\n3 80 \"Bob\"\nbroken line\n";
+    const BrowserRow row = MakeBrowserRow(status);
+    EXPECT_EQ(row.pingMs, 48);
+    EXPECT_TRUE(row.countsKnown);
+    EXPECT_EQ(row.clients, 5);
+    EXPECT_EQ(row.maxClients, 18);
+    EXPECT_TRUE(row.password);
+    EXPECT_TRUE(row.hardcore);
+    EXPECT_TRUE(row.modded);
+    EXPECT_EQ(row.playerNames, (std::vector<std::string>{"Alice", "Bob"}));
+
+    status.clients = 40;  // more than the maximum: no counts to filter by
+    EXPECT_FALSE(MakeBrowserRow(status).countsKnown);
+}
+
 struct RowCase {
     const char* name;
     std::function<void(ServerStatus&)> change;
