@@ -93,7 +93,8 @@ bool SaveBrowserSettings(const fs::path& file, const BrowserSettings& settings) 
     document.SetValue(kBrowserSettingsSection, kDefaultServerKey, settings.defaultServer);
     document.SetValue(kBrowserSettingsSection, kDefaultServerPortKey,
                       std::to_string(settings.defaultServerPort));
-    document.SetValue(kBrowserSettingsSection, kWatchIntervalKey, std::to_string(settings.watchIntervalSeconds));
+    document.SetValue(kBrowserSettingsSection, kWatchIntervalKey,
+                      std::to_string(settings.watchIntervalSeconds));
     return document.Save(file);
 }
 
