@@ -52,8 +52,20 @@ struct Page {
         zembrock::SavedList::Favourites, ".", querySlots, views, sorts.favourites, clock, pump, dialogs};
     zembrock::SavedListRefresh history{
         zembrock::SavedList::History, ".", querySlots, views, sorts.history, clock, pump, dialogs};
-    zembrock::ServerListPage page{zembrock::ServerListPage::Models{
-        views, sorts, internet, favourites, history, serverList, querySlots, dialogs, ".", {}}};
+    zembrock::RowRefresh rowRefresh{querySlots, views, sorts};
+    zembrock::ServerWatch watch{zembrock::WatchedServersPath("."), querySlots, clock, {}};
+    zembrock::ServerListPage page{zembrock::ServerListPage::Models{views,
+                                                                   sorts,
+                                                                   internet,
+                                                                   favourites,
+                                                                   history,
+                                                                   serverList,
+                                                                   querySlots,
+                                                                   dialogs,
+                                                                   ".",
+                                                                   {},
+                                                                   rowRefresh,
+                                                                   watch}};
     QHeaderView* header = page.findChild<QTableView*>(QStringLiteral("lvwInternet"))->horizontalHeader();
 
     Page() {

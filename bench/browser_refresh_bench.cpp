@@ -757,14 +757,26 @@ std::vector<RunResult> MeasurePresses(const Options& options, const RunResult& b
     zembrock::SavedListRefresh history(zembrock::SavedList::History, programFolder, querySlots, views,
                                        sorts.history, clock, pump, dialogs);
     zembrock::ServerList serverList;
+    zembrock::RowRefresh rowRefresh(querySlots, views, sorts);
+    zembrock::ServerWatch watch(zembrock::WatchedServersPath(programFolder), querySlots, clock, {});
     std::unique_ptr<zembrock::ServerListPage> page;
     std::unique_ptr<PaintCounter> paints;
     QPushButton* refreshButton = nullptr;
     QLineEdit* filterText = nullptr;
     QPushButton* clearFilter = nullptr;
     if (mode != PageMode::Headless) {
-        page = std::make_unique<zembrock::ServerListPage>(zembrock::ServerListPage::Models{
-            views, sorts, refresh, favourites, history, serverList, querySlots, dialogs, programFolder, {}});
+        page = std::make_unique<zembrock::ServerListPage>(zembrock::ServerListPage::Models{views,
+                                                                                           sorts,
+                                                                                           refresh,
+                                                                                           favourites,
+                                                                                           history,
+                                                                                           serverList,
+                                                                                           querySlots,
+                                                                                           dialogs,
+                                                                                           programFolder,
+                                                                                           {},
+                                                                                           rowRefresh,
+                                                                                           watch});
         page->resize(880, 380);
         page->show();
         auto* const internetList = page->findChild<QTableView*>(QStringLiteral("lvwInternet"));

@@ -86,6 +86,16 @@ Application::Application(ApplicationPorts ports)
       m_browserSettings(LoadBrowserSettings(BrowserSettingsPath(ProgramFolder()))),
       m_querySlots(*m_ports.udpSlots, *m_ports.clock,
                    [this](QueryTarget target, const ServerStatus& status) {
+                       if (target == QueryTarget::WatchedServer) {
+                           m_serverWatch.HandleReply(status);
+                           return;
+                       }
+                       if (target == QueryTarget::ListRow) {
+                           for (const QueryTarget list : m_rowRefresh.HandleReply(status)) {
+                               m_window->BrowserRowUpdated(list);
+                           }
+                           return;
+                       }
                        ShowStatusReply(m_browserViews, target, status);
                        if (target == QueryTarget::StatusView) {
                            m_window->RenderServerStatus();
@@ -102,6 +112,14 @@ Application::Application(ApplicationPorts ports)
                           m_browserSorts.favourites, *m_ports.clock, *m_ports.pump, *m_ports.dialogs),
       m_historyRefresh(SavedList::History, ProgramFolder(), m_querySlots, m_browserViews,
                        m_browserSorts.history, *m_ports.clock, *m_ports.pump, *m_ports.dialogs),
+      m_rowRefresh(m_querySlots, m_browserViews, m_browserSorts),
+      m_serverWatch(WatchedServersPath(ProgramFolder()), m_querySlots, *m_ports.clock,
+                    [this] {
+                        return m_internetRefresh.Caption() != kRefreshCaption ||
+                               m_favouritesRefresh.Caption() != kRefreshCaption ||
+                               m_historyRefresh.Caption() != kRefreshCaption;
+                    }),
+      m_watchTimer(std::make_unique<QtTimer>([this] { m_serverWatch.Tick(); })),
       m_clientTimer(std::make_unique<QtTimer>([this] { m_clientLauncher.Tick(); })),
       m_clientLauncher(ProgramFolder(),
                        ClientLauncherPorts{*m_ports.shell, *m_ports.pointer, *m_ports.dialogs, *m_ports.clock,
@@ -132,6 +150,8 @@ Application::Application(ApplicationPorts ports)
                                                              m_internetRefresh,
                                                              m_favouritesRefresh,
                                                              m_historyRefresh,
+                                                             m_rowRefresh,
+                                                             m_serverWatch,
                                                              m_clientLauncher,
                                                              *m_ports.clock,
                                                              *m_ports.pump,
@@ -163,6 +183,14 @@ Application::Application(ApplicationPorts ports)
     m_clientLauncher.SetObserver([this] { m_window->RenderClientStart(); });
     m_clientLauncher.SetRestoreMainWindow([this] { m_window->Restore(); });
     m_internetRefresh.SetMaster(m_browserSettings.masterServer, m_browserSettings.masterPort);
+    m_serverWatch.SetIntervalSeconds(m_browserSettings.watchIntervalSeconds);
+    m_serverWatch.Load();
+    m_serverWatch.notify = [this](const std::string& text) {
+        if (!m_ports.headless) {
+            m_window->NotifyWatch(text);
+        }
+        m_automation.Tell(text);
+    };
     for (auto* changed :
          {&m_internetRefresh.changed, &m_favouritesRefresh.changed, &m_historyRefresh.changed}) {
         *changed = [this] { m_window->RenderServerList(); };
@@ -204,6 +232,7 @@ StartupOutcome Application::Start(std::string_view argumentText) {
     const StartupOutcome outcome = RunStartup(context, argumentText);
     if (outcome == StartupOutcome::Running) {
         m_automationTimer->Start(1000);
+        m_watchTimer->Start(1000);
         m_window->RenderPages();
         if (!m_ports.headless) {
             m_window->RestorePlacement();

@@ -8,9 +8,11 @@
 #include "browser/internet_refresh.h"
 #include "browser/list_sort.h"
 #include "browser/query_slots.h"
+#include "browser/row_refresh.h"
 #include "browser/saved_list_refresh.h"
 #include "browser/server_list.h"
 #include "browser/status_views.h"
+#include "browser/watched_servers.h"
 #include "client/client_launcher.h"
 #include "console/console_bridge.h"
 #include "console/player_log.h"
@@ -104,6 +106,7 @@ public:
     Timer& WatchdogTimer() { return *m_watchdogTimer; }
     ClientLauncher& Launcher() { return m_clientLauncher; }
     Timer& ClientTimer() { return *m_clientTimer; }
+    ServerWatch& Watch() { return m_serverWatch; }
 
     // Start-up steps.
     bool AnotherInstanceRunning() override;
@@ -154,6 +157,9 @@ private:
     InternetRefresh m_internetRefresh;
     SavedListRefresh m_favouritesRefresh;
     SavedListRefresh m_historyRefresh;
+    RowRefresh m_rowRefresh;
+    ServerWatch m_serverWatch;
+    std::unique_ptr<Timer> m_watchTimer;   // asks the watched servers that are due
     std::unique_ptr<Timer> m_clientTimer;  // Timer1
     ClientLauncher m_clientLauncher;
     std::unique_ptr<MainWindow> m_window;

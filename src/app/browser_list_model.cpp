@@ -44,9 +44,13 @@ QVariant BrowserListModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant BrowserListModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
-        static_cast<std::size_t>(section) >= kBrowserColumnCount) {
+    if (orientation != Qt::Horizontal || (role != Qt::DisplayRole && role != Qt::ToolTipRole) ||
+        section < 0 || static_cast<std::size_t>(section) >= kBrowserColumnCount) {
         return {};
+    }
+    if (role == Qt::ToolTipRole) {
+        const std::string_view tip = kBrowserColumnToolTips.at(static_cast<std::size_t>(section));
+        return tip.empty() ? QVariant() : QVariant(FromAnsi(tip));
     }
     return FromAnsi(kBrowserColumnHeaders.at(static_cast<std::size_t>(section)));
 }

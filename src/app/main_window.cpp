@@ -162,13 +162,13 @@ MainWindow::MainWindow(const MainWindowModels& models, bool hideToTray, QWidget*
       m_serverStatusPage(new ServerStatusPage(
           ServerStatusPage::Models{models.serverList, models.browserViews.statusView,
                                    models.browserSorts.players, models.querySlots, models.dialogs,
-                                   ProgramFolder(), models.mapLists.Catalogue()},
+                                   ProgramFolder(), models.mapLists.Catalogue(), models.watch},
           this)),
       m_serverListPage(new ServerListPage(
           ServerListPage::Models{models.browserViews, models.browserSorts, models.internetRefresh,
                                  models.favouritesRefresh, models.historyRefresh, models.serverList,
                                  models.querySlots, models.dialogs, ProgramFolder(),
-                                 [this] { ShowServerStatusPage(); }},
+                                 [this] { ShowServerStatusPage(); }, models.rowRefresh, models.watch},
           this)),
       m_consolePage(new ConsolePage(
           ConsolePage::Models{models.console, models.supervisor, models.colourChooser, models.consoleColours,
@@ -535,6 +535,14 @@ void MainWindow::RenderServerList() {
 
 void MainWindow::BrowserRowAdded(QueryTarget target) {
     m_serverListPage->RowAdded(target);
+}
+
+void MainWindow::BrowserRowUpdated(QueryTarget target) {
+    m_serverListPage->RowUpdated(target);
+}
+
+void MainWindow::NotifyWatch(const std::string& text) {
+    m_tray->Notify(FromAnsi(text));
 }
 
 void MainWindow::ShowServerStatusPage() {

@@ -7,9 +7,11 @@
 #include "browser/internet_refresh.h"
 #include "browser/list_sort.h"
 #include "browser/query_slots.h"
+#include "browser/row_refresh.h"
 #include "browser/saved_list_refresh.h"
 #include "browser/server_list.h"
 #include "browser/status_views.h"
+#include "browser/watched_servers.h"
 #include "client/client_launcher.h"
 #include "console/player_log.h"
 #include "console/status_parser.h"
@@ -77,6 +79,8 @@ struct MainWindowModels {
     InternetRefresh& internetRefresh;
     SavedListRefresh& favouritesRefresh;
     SavedListRefresh& historyRefresh;
+    RowRefresh& rowRefresh;
+    ServerWatch& watch;
     ClientLauncher& clientLauncher;
     Clock& clock;
     EventPump& pump;
@@ -147,6 +151,10 @@ public:
     void RenderServerList();
     // A reply added a row to the browser list of `target`.
     void BrowserRowAdded(QueryTarget target);
+    // A reply updated a row of the browser list of `target` in place.
+    void BrowserRowUpdated(QueryTarget target);
+    // What the watch of the servers tells, in the tray icon's balloon, the window shown or not.
+    void NotifyWatch(const std::string& text);
     // Brings the server status tab to the front.
     void ShowServerStatusPage();
     // Shows whether a game client start runs ("Start (LAN/Online)" disabled meanwhile).

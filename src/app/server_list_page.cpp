@@ -1,6 +1,8 @@
 #include "app/server_list_page.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -8,6 +10,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSpinBox>
@@ -423,6 +426,7 @@ QWidget* ServerListPage::MakeListTab(ListTab& tab, const char* viewName,
             [this, &tab](const QModelIndex& index) { DoubleClickRow(tab, index.row()); });
     connect(tab.view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this, &tab] { tab.selectedKey = SelectedServer(tab); });
+    SetUpRowMenu(tab);
 
     auto* buttonRow = new QHBoxLayout;
     for (QPushButton* button : buttons) {
@@ -508,6 +512,51 @@ void ServerListPage::RowAdded(QueryTarget target) {
         }
     }
     RenderSoon();
+}
+
+void ServerListPage::RowUpdated(QueryTarget target) {
+    for (ListTab& tab : m_lists) {
+        if (tab.target == target) {
+            tab.model->Sync(true);
+            KeepSelection(tab);
+        }
+    }
+    RenderSoon();  // the players label may count the row anew
+}
+
+void ServerListPage::SetUpRowMenu(ListTab& tab) {
+    tab.view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(tab.view, &QTableView::customContextMenuRequested, this, [this, &tab](const QPoint& position) {
+        const int viewRow = tab.view->indexAt(position).row();
+        if (viewRow < 0 || ListRow(tab, viewRow) >= tab.rows->size()) {
+            return;
+        }
+        QMenu* menu = MakeRowMenu(tab, viewRow);
+        menu->exec(tab.view->viewport()->mapToGlobal(position));
+        menu->deleteLater();
+    });
+}
+
+QMenu* ServerListPage::MakeRowMenu(ListTab& tab, int viewRow) {
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("mnuServerRow"));
+    const std::string srvip = (*tab.rows)[ListRow(tab, viewRow)].srvip;
+    const auto add = [menu](const char* caption, const char* name, auto action) {
+        QAction* item = menu->addAction(QLatin1String(caption));
+        item->setObjectName(QLatin1String(name));
+        connect(item, &QAction::triggered, menu, action);
+        return item;
+    };
+    // The list refreshes take every slot in turn: a single query waits until they are over.
+    add("Refresh this server", "mnuRefreshServer", [this, &tab, srvip] {
+        m_models.rowRefresh.Ask(tab.target, srvip);
+    })->setEnabled(!Refreshing());
+    add("Copy address", "mnuCopyAddress",
+        [srvip] { QApplication::clipboard()->setText(FromAnsi(SrvipEndpointText(srvip))); });
+    add("Show details", "mnuShowDetails", [this, &tab, viewRow] { DoubleClickRow(tab, viewRow); });
+    add(m_models.watch.IsWatched(srvip) ? kStopWatchingCaption : kWatchCaption, "mnuWatch",
+        [this, srvip] { ToggleWatch(m_models.watch, srvip, m_models.dialogs); });
+    return menu;
 }
 
 bool ServerListPage::Refreshing() const {

@@ -11,14 +11,18 @@
 #include "browser/internet_refresh.h"
 #include "browser/list_sort.h"
 #include "browser/query_slots.h"
+#include "browser/row_refresh.h"
 #include "browser/saved_list_refresh.h"
 #include "browser/server_list.h"
 #include "browser/status_views.h"
+#include "browser/watched_servers.h"
 #include "platform/dialogs.h"
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QMenu;
+class QPoint;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
@@ -50,6 +54,8 @@ public:
         Dialogs& dialogs;
         std::filesystem::path programFolder;     // holds the client's dw/Favorities.slist
         std::function<void()> showServerStatus;  // brings the server status tab to the front
+        RowRefresh& rowRefresh;                  // "Refresh this server"
+        ServerWatch& watch;                      // "Watch" / "Stop watching"
     };
 
     explicit ServerListPage(Models models, QWidget* parent = nullptr);
@@ -68,6 +74,9 @@ public:
     // refresh runs, the list is painted at most once per tick of the same timer: a view repaints
     // all of itself on the turn after a row is inserted, and replies come in on nearly every turn.
     void RowAdded(QueryTarget target);
+    // A reply updated a row of the list of `target` in place ("Refresh this server"); it may have
+    // moved to keep the list's order.
+    void RowUpdated(QueryTarget target);
 
     // How often the labels are shown and the lists painted while a refresh runs.
     static constexpr int kRenderWhileRefreshingMs = 250;
@@ -92,6 +101,10 @@ private:
     void UseFilter();
     void SaveFilter();
     QWidget* MakeListTab(ListTab& tab, const char* viewName, std::initializer_list<QPushButton*> buttons);
+    // The context menu of a list's rows: "Refresh this server", "Copy address", "Show details"
+    // and "Watch" or "Stop watching" for the row under the pointer.
+    void SetUpRowMenu(ListTab& tab);
+    QMenu* MakeRowMenu(ListTab& tab, int viewRow);
     void ClickHeader(ListTab& tab, int section);
     void DoubleClickRow(const ListTab& tab, int row);
     void SyncList(ListTab& tab);

@@ -65,7 +65,8 @@ ServerStatusPage::ServerStatusPage(Models models, QWidget* parent)
                                         })),
       m_txtsServerIp(m_bindings.Text(this, "txtsServerIp", m_models.serverList.ip)),
       m_txtsServerPort(m_bindings.Text(this, "txtsServerPort", m_models.serverList.port)),
-      m_cmdPublicStatus(MakeButton("Refresh Status", "cmdPublicStatus", this)) {
+      m_cmdPublicStatus(MakeButton("Refresh Status", "cmdPublicStatus", this)),
+      m_cmdWatch(MakeButton(kWatchCaption, "cmdWatch", this)) {
     m_lvlClientStatus->setObjectName(QStringLiteral("lvlClientStatus"));
     m_mapPreview2->setObjectName(QStringLiteral("mapPreview2"));
     m_mapPreview2->setFixedSize(kPreviewSize);
@@ -101,7 +102,8 @@ ServerStatusPage::ServerStatusPage(Models models, QWidget* parent)
     buttons->addWidget(cmdDeleteServer);
     server->addLayout(buttons, 5, 0, 1, 2);
     server->addWidget(m_cmdPublicStatus, 6, 0, 1, 2);
-    server->setRowStretch(7, 1);
+    server->addWidget(m_cmdWatch, 7, 0, 1, 2);
+    server->setRowStretch(8, 1);
 
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(players, 2);
@@ -126,6 +128,10 @@ ServerStatusPage::ServerStatusPage(Models models, QWidget* parent)
             RenderStatusView();
         }
         m_cmdPublicStatus->setEnabled(true);
+    });
+    connect(m_cmdWatch, &QPushButton::clicked, this, [this] {
+        ToggleWatch(m_models.watch, m_models.statusView.srvip, m_models.dialogs);
+        RenderStatusView();
     });
     m_players->horizontalHeader()->setSectionsClickable(true);
     connect(m_players->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
@@ -154,6 +160,9 @@ void ServerStatusPage::RenderStatusView() {
         FillRow(m_players, static_cast<int>(r), {&player.name, &player.score, &player.ping});
     }
     m_lvlClientStatus->setText(FromAnsi(view.clientStatus));
+    m_cmdWatch->setEnabled(!view.srvip.empty());
+    m_cmdWatch->setText(
+        QLatin1String(m_models.watch.IsWatched(view.srvip) ? kStopWatchingCaption : kWatchCaption));
 
     ShowMapPicture(m_mapPreview2, view.previewMap.empty()
                                       ? std::nullopt

@@ -8,6 +8,7 @@
 #include "browser/query_slots.h"
 #include "browser/server_list.h"
 #include "browser/status_views.h"
+#include "browser/watched_servers.h"
 #include "maps/map_catalogue.h"
 #include "platform/dialogs.h"
 
@@ -22,8 +23,9 @@ namespace zembrock {
 // The "Server Status" page: the status view of the latest reply meant for it (the name/value
 // table, the player table, the client-count label and the map preview) and the administrator's
 // server list with its chooser, the IP and port boxes, "Update", "New", "Delete" and
-// "Refresh Status". The player table sorts by a click on its headers. It renders the browser's status view
-// and the server list and forwards input to them; a reply arriving later is shown by Render().
+// "Refresh Status", and "Watch" for the server shown. The player table sorts by a click on its headers. It
+// renders the browser's status view and the server list and forwards input to them; a reply arriving later is
+// shown by Render().
 class ServerStatusPage : public QWidget {
     Q_OBJECT
 
@@ -36,6 +38,7 @@ public:
         Dialogs& dialogs;
         std::filesystem::path programFolder;  // where mapimages/ holds the map pictures
         const MapCatalogue& mapCatalogue;     // names the pictures of the map codes servers report
+        ServerWatch& watch;                   // "Watch" / "Stop watching" of the shown server
     };
 
     explicit ServerStatusPage(Models models, QWidget* parent = nullptr);
@@ -58,6 +61,7 @@ private:
     QLineEdit* m_txtsServerIp;
     QLineEdit* m_txtsServerPort;
     QPushButton* m_cmdPublicStatus;
+    QPushButton* m_cmdWatch;  // watches the server of the latest reply
 };
 
 }  // namespace zembrock

@@ -10,9 +10,9 @@
 namespace zembrock {
 
 TrayIcon::TrayIcon(QObject* parent)
-    : QObject(parent), m_icon(new QSystemTrayIcon(this)), m_menu(new QMenu), m_alertEnd(new QTimer(this)) {
-    m_alertEnd->setSingleShot(true);
-    connect(m_alertEnd, &QTimer::timeout, m_icon, &QSystemTrayIcon::hide);
+    : QObject(parent), m_icon(new QSystemTrayIcon(this)), m_menu(new QMenu), m_balloonEnd(new QTimer(this)) {
+    m_balloonEnd->setSingleShot(true);
+    connect(m_balloonEnd, &QTimer::timeout, m_icon, &QSystemTrayIcon::hide);
     m_menu->setObjectName(QStringLiteral("traymenu"));
     QAction* restore = m_menu->addAction(QStringLiteral("R&estore"));
     restore->setObjectName(QStringLiteral("mnuRestore"));
@@ -60,7 +60,7 @@ QString TrayIcon::ExitCaption() const {
 }
 
 void TrayIcon::Show() {
-    m_alertEnd->stop();
+    m_balloonEnd->stop();
     m_icon->show();
     if (QSystemTrayIcon::supportsMessages()) {
         m_icon->showMessage(m_title, m_balloonText, QSystemTrayIcon::Information, kBalloonMs);
@@ -68,19 +68,27 @@ void TrayIcon::Show() {
 }
 
 bool TrayIcon::Alert(const QString& text) {
+    return ShowBalloon(text, QSystemTrayIcon::Warning);
+}
+
+void TrayIcon::Notify(const QString& text) {
+    ShowBalloon(text, QSystemTrayIcon::Information);
+}
+
+bool TrayIcon::ShowBalloon(const QString& text, QSystemTrayIcon::MessageIcon icon) {
     if (!QSystemTrayIcon::isSystemTrayAvailable() || !QSystemTrayIcon::supportsMessages()) {
         return false;
     }
-    if (!m_icon->isVisible() || m_alertEnd->isActive()) {
+    if (!m_icon->isVisible() || m_balloonEnd->isActive()) {
         m_icon->show();
-        m_alertEnd->start(kAlertMs);
+        m_balloonEnd->start(kAlertMs);
     }
-    m_icon->showMessage(m_title, text, QSystemTrayIcon::Warning, kAlertMs);
+    m_icon->showMessage(m_title, text, icon, kAlertMs);
     return true;
 }
 
 void TrayIcon::Hide() {
-    m_alertEnd->stop();
+    m_balloonEnd->stop();
     m_icon->hide();
 }
 

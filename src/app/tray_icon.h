@@ -2,10 +2,10 @@
 
 #include <QObject>
 #include <QString>
+#include <QSystemTrayIcon>
 
 class QAction;
 class QMenu;
-class QSystemTrayIcon;
 class QTimer;
 
 namespace zembrock {
@@ -36,6 +36,8 @@ public:
     // shown the icon appears for the warning's time only. False where the desktop has no
     // notification area or shows no balloons.
     bool Alert(const QString& text);
+    // A notification in a balloon of the icon, shown the same way as a warning.
+    void Notify(const QString& text);
     void Hide();
     bool IsShown() const;
 
@@ -55,7 +57,10 @@ private:
     QSystemTrayIcon* m_icon;
     QMenu* m_menu;
     QAction* m_exit = nullptr;
-    QTimer* m_alertEnd;  // hides an icon shown for a warning only
+    // A warning or notification in a balloon; the icon is shown for its time alone when it was not.
+    bool ShowBalloon(const QString& text, QSystemTrayIcon::MessageIcon icon);
+
+    QTimer* m_balloonEnd;  // hides an icon shown for a balloon only
     QString m_title;
     QString m_balloonText;
 };

@@ -1,5 +1,6 @@
 #include "browser/browser_settings.h"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 
@@ -23,6 +24,15 @@ std::optional<std::uint16_t> UsablePort(std::string_view text) {
     return static_cast<std::uint16_t>(*value);
 }
 
+// A whole number with an optional minus sign and nothing else; nullopt for any other text.
+std::optional<std::int64_t> WholeNumber(std::string_view text) {
+    const std::size_t digits = text.starts_with('-') ? 1 : 0;
+    if (text.size() <= digits || text.find_first_not_of("0123456789", digits) != std::string_view::npos) {
+        return std::nullopt;
+    }
+    return LeadingInteger(text);
+}
+
 // A text the server list can store as a name or as part of an address: a comma would split its
 // line in the wrong place.
 bool FitsServerList(std::string_view text) {
@@ -30,6 +40,10 @@ bool FitsServerList(std::string_view text) {
 }
 
 }  // namespace
+
+std::int64_t ClampWatchInterval(std::int64_t seconds) {
+    return std::clamp(seconds, kShortestWatchIntervalSeconds, kLongestWatchIntervalSeconds);
+}
 
 std::string BrowserSettings::DefaultServerAddress() const {
     return defaultServer + ":" + std::to_string(defaultServerPort);
@@ -65,6 +79,9 @@ BrowserSettings LoadBrowserSettings(const fs::path& file) {
     if (const std::optional<std::uint16_t> port = UsablePort(read(kDefaultServerPortKey))) {
         settings.defaultServerPort = *port;
     }
+    if (const std::optional<std::int64_t> seconds = WholeNumber(read(kWatchIntervalKey))) {
+        settings.watchIntervalSeconds = ClampWatchInterval(*seconds);
+    }
     return settings;
 }
 
@@ -76,6 +93,8 @@ bool SaveBrowserSettings(const fs::path& file, const BrowserSettings& settings) 
     document.SetValue(kBrowserSettingsSection, kDefaultServerKey, settings.defaultServer);
     document.SetValue(kBrowserSettingsSection, kDefaultServerPortKey,
                       std::to_string(settings.defaultServerPort));
+    document.SetValue(kBrowserSettingsSection, kWatchIntervalKey,
+                      std::to_string(settings.watchIntervalSeconds));
     return document.Save(file);
 }
 

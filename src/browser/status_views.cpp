@@ -167,6 +167,7 @@ void StatusView::Clear() {
     rows.clear();
     players.clear();
     clientStatus = kClientStatusInitial;
+    srvip.clear();
 }
 
 std::vector<BrowserRow>* BrowserViews::List(QueryTarget target) {
@@ -179,6 +180,8 @@ std::vector<BrowserRow>* BrowserViews::List(QueryTarget target) {
             return &history;
         case QueryTarget::None:
         case QueryTarget::StatusView:
+        case QueryTarget::WatchedServer:
+        case QueryTarget::ListRow:
             break;
     }
     return nullptr;
@@ -216,6 +219,7 @@ void ShowStatusReply(BrowserViews& views, QueryTarget target, const ServerStatus
         view.rows = StatusViewRows(status);
         view.previewMap = IsPlainFileName(status.mapName) ? status.mapName : std::string();
         view.clientStatus = plausible ? ClientStatusText(status) : std::string(kClientStatusInitial);
+        view.srvip = MakeBrowserRow(status).srvip;
         return;
     }
     std::vector<BrowserRow>* const list = views.List(target);

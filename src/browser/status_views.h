@@ -60,6 +60,9 @@ std::string PlayersLabelText(std::int64_t clientTotal, std::int64_t playerLineTo
 inline constexpr std::size_t kBrowserColumnCount = 8;
 inline constexpr std::array<std::string_view, kBrowserColumnCount> kBrowserColumnHeaders{
     "*", "Server Name", "Map Name", "#Players", "Game Mode", "V", "Ping", "srvip"};
+// What the headers whose captions are symbols stand for; empty for the others.
+inline constexpr std::array<std::string_view, kBrowserColumnCount> kBrowserColumnToolTips{
+    "Password protected", "", "", "Players / maximum [bots] (private slots)", "", "Voice chat", "", ""};
 
 // One row of a browser list: the eight columns of one server.
 struct BrowserRow {
@@ -96,8 +99,11 @@ struct StatusView {
     std::vector<StatusPlayer> players;
     std::string clientStatus{kClientStatusInitial};
     std::string previewMap;  // the map whose picture the preview shows; empty for none
+    // The server of the reply as a browser row names it (address:port:secondPort), which the
+    // status tab's "Watch" button watches; empty until a reply.
+    std::string srvip;
 
-    // Before a new query: empty tables and the initial client count. The preview stays.
+    // Before a new query: empty tables, the initial client count and no server. The preview stays.
     void Clear();
 };
 

@@ -47,7 +47,8 @@ public:
     void ServerLost();
     // Once a second: the scheduled restart's warnings and the restart itself.
     void Tick();
-    // An incident of the supervision (its text as the event log has it) goes to the webhook.
+    // An incident of the supervision (its text as the event log has it), or what the watch of the
+    // browser's servers tells, goes to the webhook.
     void Tell(const std::string& text);
     // True while a notification is still being sent.
     bool NotificationsUnderWay() const { return m_webhook.Sending(); }

@@ -1181,6 +1181,14 @@ TEST_F(ServerListPageTest, FavouritesFillTheirListSortByHeaderAndADoubleClickSho
     EXPECT_EQ(Column(list, 7),
               (QStringList{QStringLiteral("1.2.3.4:27017:27016"), QStringLiteral("5.6.7.8:28960:28959")}));
     EXPECT_TRUE(list->isColumnHidden(7));
+    // The headers whose captions are symbols say what they stand for.
+    QStringList tips;
+    for (int section = 0; section < 7; ++section) {
+        tips << list->model()->headerData(section, Qt::Horizontal, Qt::ToolTipRole).toString();
+    }
+    EXPECT_EQ(tips, (QStringList{QStringLiteral("Password protected"), QString(), QString(),
+                                 QStringLiteral("Players / maximum [bots] (private slots)"), QString(),
+                                 QStringLiteral("Voice chat"), QString()}));
     EXPECT_EQ(Find<QLabel>("lblPlayers")->text(), QStringLiteral("Players 4(5)"));
     EXPECT_EQ(Find<QLabel>("lblServers")->text(), QStringLiteral("Servers 2(2) Online: 2"));
 
@@ -1224,6 +1232,21 @@ TEST_F(ServerListPageTest, FavouritesFillTheirListSortByHeaderAndADoubleClickSho
     }
     EXPECT_EQ(pings, (QStringList{QStringLiteral("9"), QStringLiteral("20"), QStringLiteral("40"),
                                   QStringLiteral("75")}));
+
+    // The server shown is watched, for a player, from the status tab, and no longer at a second press.
+    auto* watch = Find<QPushButton>("cmdWatch");
+    EXPECT_TRUE(watch->isEnabled());
+    EXPECT_EQ(watch->text(), QStringLiteral("Watch"));
+    m_dialogs->textAnswer = " Ann ";
+    QTest::mouseClick(watch, Qt::LeftButton);
+    EXPECT_EQ(watch->text(), QStringLiteral("Stop watching"));
+    const std::filesystem::path watched = m_folder.Path() / "dw" / "Watched.lst";
+    EXPECT_EQ(test::ReadFile(watched), "1.2.3.4:27017:27016,Ann\r\n");
+    QTest::mouseClick(watch, Qt::LeftButton);
+    EXPECT_EQ(watch->text(), QStringLiteral("Watch"));
+    EXPECT_EQ(test::ReadFile(watched), "");
+    ASSERT_EQ(m_dialogs->textPrompts.size(), 1U);
+    EXPECT_EQ(m_dialogs->textPrompts[0].text, "Player to watch for (leave empty for none):");
 }
 
 TEST_F(ServerListPageTest, InternetRowsGoToTheFavouritesAndComeOutAgain) {

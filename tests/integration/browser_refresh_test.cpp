@@ -4,11 +4,17 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTcpServer>
 #include <QTest>
@@ -24,9 +30,12 @@
 #include <string_view>
 #include <vector>
 
+#include "app/application.h"
+#include "app/main_window.h"
 #include "app/qt_network.h"
 #include "app/qt_ports.h"
 #include "app/server_list_page.h"
+#include "app/tray_icon.h"
 #include "browser/internet_refresh.h"
 #include "browser/list_sort.h"
 #include "browser/query_slots.h"
@@ -34,11 +43,20 @@
 #include "browser/saved_servers.h"
 #include "browser/server_list.h"
 #include "browser/status_views.h"
+#include "browser/watched_servers.h"
+#include "core/program_folder.h"
 #include "core/text.h"
 #include "maps/map_catalogue.h"
 #include "platform/system_clock.h"
+#include "server/webhook_notifier.h"
+#include "support/fake_desktop.h"
 #include "support/fake_dialogs.h"
+#include "support/fake_network.h"
+#include "support/fake_processes.h"
+#include "support/fake_web_post.h"
+#include "support/fake_window_system.h"
 #include "support/standin_browser_process.h"
+#include "support/stored_user_settings.h"
 #include "support/temp_folder.h"
 
 namespace zembrock {
@@ -716,6 +734,185 @@ TEST_F(SavedListsTest, FavouritesAndHistoryFollowTheFilesOnDisk) {
     EXPECT_EQ(RowEndpoints(views.history), AnsweringAmong(manifest, historyServers));
 }
 
+// The whole program on Qt's sockets and the system clock, its favourites the swarm's servers, and
+// the swarm told to change its servers' player counts while it runs.
+class WatchedServerTest : public testing::Test {
+protected:
+    WatchedServerTest() : m_prefix(AddressPrefix(8)) { SetProgramFolder(m_folder.Path()); }
+
+    std::unique_ptr<StandinBrowser> StartSwarm(std::size_t servers) {
+        auto standin = std::make_unique<StandinBrowser>(
+            ZEMBROCK_STANDIN_BROWSER, std::vector<std::string>{"--no-master",
+                                                               "--control",
+                                                               "--servers",
+                                                               std::to_string(servers),
+                                                               "--base-address",
+                                                               m_prefix + "1",
+                                                               "--base-port",
+                                                               "0",
+                                                               "--ports-per-address",
+                                                               std::to_string(kPortsPerAddress),
+                                                               "--silent",
+                                                               "0",
+                                                               "--hostile",
+                                                               "0",
+                                                               "--seed",
+                                                               "31",
+                                                               "--game-folder",
+                                                               m_folder.Path().string(),
+                                                               "--favourites",
+                                                               std::to_string(servers),
+                                                               "--manifest",
+                                                               (m_folder / "manifest.txt").string()});
+        manifest = test::ReadManifest(m_folder / "manifest.txt");
+        return standin;
+    }
+
+    StartupOutcome StartProgram() {
+        ApplicationPorts ports;
+        ports.clock = std::make_unique<SystemClock>();
+        ports.pump = std::make_unique<QtEventPump>();
+        auto dialogs = std::make_unique<FakeDialogs>();
+        m_dialogs = dialogs.get();
+        ports.dialogs = std::move(dialogs);
+        ports.userSettings = std::make_unique<test::StoredUserSettings>();
+        ports.processes = std::make_unique<test::FakeProcesses>();
+        ports.windows = std::make_unique<test::FakeWindowSystem>();
+        ports.udpSlots = std::make_unique<QtUdpSlotFactory>();
+        ports.tcpClients = std::make_unique<test::FakeTcpClientFactory>();
+        ports.shell = std::make_unique<test::FakeShell>();
+        ports.pointer = std::make_unique<test::FakePointerInput>();
+        auto webPost = std::make_unique<test::FakeWebPost>();
+        m_webPost = webPost.get();
+        ports.webPost = std::move(webPost);
+        ports.wallClock = [] { return std::time_t{1'800'000'000}; };
+        ports.localAddress = "192.168.1.20";
+        ports.hideToTray = true;
+        m_app = std::make_unique<Application>(std::move(ports));
+        return m_app->Start("");
+    }
+
+    // The FAVORITES list on the Server List page, in front.
+    QTableView* ShowFavourites() {
+        auto* page = m_app->Window().findChild<ServerListPage*>();
+        auto* upper = qobject_cast<QTabWidget*>(page->parentWidget()->parentWidget());
+        upper->setCurrentWidget(page);
+        page->findChild<QTabWidget*>(QStringLiteral("tabsServerList"))->setCurrentIndex(1);
+        return page->findChild<QTableView*>(QStringLiteral("lvwFavorites"));
+    }
+
+    static std::vector<std::string> Column(QTableView* view, int column) {
+        std::vector<std::string> cells;
+        for (int row = 0; row < view->model()->rowCount(); ++row) {
+            cells.push_back(view->model()->index(row, column).data().toString().toStdString());
+        }
+        return cells;
+    }
+
+    // The view's row of the server at "a.b.c.d:port"; -1 when it has none.
+    static int RowOf(QTableView* view, const std::string& endpoint) {
+        const std::vector<std::string> srvips = Column(view, 7);
+        for (std::size_t row = 0; row < srvips.size(); ++row) {
+            if (srvips[row].rfind(endpoint + ":", 0) == 0) {
+                return static_cast<int>(row);
+            }
+        }
+        return -1;
+    }
+
+    // Opens the context menu of a row and chooses the item of that object name.
+    static void ChooseFromRowMenu(QTableView* view, int row, const char* item) {
+        QTimer::singleShot(0, [item] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            auto* action = menu->findChild<QAction*>(QLatin1String(item));
+            ASSERT_NE(action, nullptr) << item;
+            action->trigger();
+            menu->close();
+        });
+        emit view->customContextMenuRequested(view->visualRect(view->model()->index(row, 1)).center());
+    }
+
+    TempFolder m_folder;
+    std::string m_prefix;
+    std::vector<ManifestEntry> manifest;
+    FakeDialogs* m_dialogs = nullptr;
+    test::FakeWebPost* m_webPost = nullptr;
+    std::unique_ptr<Application> m_app;
+};
+
+// From a row's context menu: the server asked again updates its row where it stands in the
+// list's order, its address goes to the clipboard, and a watched full server that gets a free
+// slot is told once, in the tray and to the profile's webhook.
+TEST_F(WatchedServerTest, RowMenuRefreshesCopiesAndWatchesAServerThatGetsAFreeSlot) {
+    constexpr std::size_t kServers = 8;
+    const std::unique_ptr<StandinBrowser> standin = StartSwarm(kServers);
+    ASSERT_EQ(manifest.size(), kServers) << standin->Ready();
+    test::WriteFile(m_folder / "browser.ini", "[Browser]\r\nWatchIntervalSeconds=5\r\n");
+    const ManifestEntry& full = manifest[0];
+    const ManifestEntry& other = manifest[1];
+    const int maximum = std::stoi(full.fields.at("max"));
+    ASSERT_EQ(standin->Control("set-clients " + full.endpoint + " " + std::to_string(maximum)),
+              "ok set-clients " + full.endpoint + " " + std::to_string(maximum));
+    ASSERT_EQ(StartProgram(), StartupOutcome::Running);
+    SupervisionOptions options;
+    options.webhookUrl = "https://chat.example/hook";
+    m_app->Automation().Apply(options);
+
+    QTableView* list = ShowFavourites();
+    QTest::mouseClick(m_app->Window().findChild<QPushButton*>(QStringLiteral("cmdRefreshList_0")),
+                      Qt::LeftButton);
+    ASSERT_EQ(list->model()->rowCount(), static_cast<int>(kServers));
+
+    // Sorted by name, a server with other players refreshed keeps its row.
+    emit list->horizontalHeader()->sectionClicked(1);
+    const std::vector<std::string> names = Column(list, 1);
+    const std::vector<std::string> srvips = Column(list, 7);
+    const int row = RowOf(list, other.endpoint);
+    ASSERT_GE(row, 0);
+    const int clients = std::stoi(other.fields.at("clients"));
+    const int newClients = clients == 0 ? 1 : clients - 1;
+    const std::string before = Column(list, 3).at(static_cast<std::size_t>(row));
+    ASSERT_EQ(
+        standin->Control("set-clients " + other.endpoint + " " + std::to_string(newClients)).rfind("ok ", 0),
+        0U);
+    ChooseFromRowMenu(list, row, "mnuRefreshServer");
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return Column(list, 3).at(static_cast<std::size_t>(row)) != before; }, 10'000));
+    EXPECT_EQ(ClientsOfMaximum(Column(list, 3).at(static_cast<std::size_t>(row))).first, newClients);
+    EXPECT_EQ(Column(list, 1), names);
+    EXPECT_EQ(Column(list, 7), srvips);
+
+    ChooseFromRowMenu(list, row, "mnuCopyAddress");
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), other.endpoint);
+
+    // Watched while full; the first round finds it so, the next one with a free slot.
+    m_dialogs->textAnswer = "";
+    const int fullRow = RowOf(list, full.endpoint);
+    ASSERT_GE(fullRow, 0);
+    ChooseFromRowMenu(list, fullRow, "mnuWatch");
+    const std::string fullSrvip = Column(list, 7).at(static_cast<std::size_t>(fullRow));
+    ASSERT_TRUE(m_app->Watch().IsWatched(fullSrvip));
+    EXPECT_EQ(test::ReadFile(m_folder / "dw" / "Watched.lst"), fullSrvip + "\r\n");
+    QTest::qWait(2500);
+    ASSERT_EQ(
+        standin->Control("set-clients " + full.endpoint + " " + std::to_string(maximum - 1)).rfind("ok ", 0),
+        0U);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_webPost->posts.empty(); }, 20'000));
+    const std::string text = "Watched server " + StripColourCodes(full.fields.at("name")) +
+                             " has a free slot (" + std::to_string(maximum - 1) + "/" +
+                             std::to_string(maximum) + ")";
+    const std::string body = WebhookBody(text);
+    EXPECT_NE(m_webPost->posts[0].body.find(body.substr(13, body.size() - 15)), std::string::npos)
+        << m_webPost->posts[0].body;
+    EXPECT_EQ(m_webPost->posts[0].url, "https://chat.example/hook");
+    EXPECT_TRUE(m_app->Window().Tray().IsShown());
+    // The rounds after it find nothing new.
+    m_webPost->Finish(0);
+    QTest::qWait(6000);
+    EXPECT_EQ(m_webPost->posts.size(), 1U);
+}
+
 class FilteredPageTest : public BrowserRefreshTest {
 protected:
     FilteredPageTest() : BrowserRefreshTest(7) {
@@ -763,8 +960,21 @@ protected:
     }
 
     ServerList serverList;
-    std::unique_ptr<ServerListPage> page = std::make_unique<ServerListPage>(ServerListPage::Models{
-        views, sorts, refresh, favourites, history, serverList, querySlots, dialogs, m_folder.Path(), {}});
+    RowRefresh rowRefresh{querySlots, views, sorts};
+    ServerWatch watch{WatchedServersPath(m_folder.Path()), querySlots, clock, {}};
+    std::unique_ptr<ServerListPage> page =
+        std::make_unique<ServerListPage>(ServerListPage::Models{views,
+                                                                sorts,
+                                                                refresh,
+                                                                favourites,
+                                                                history,
+                                                                serverList,
+                                                                querySlots,
+                                                                dialogs,
+                                                                m_folder.Path(),
+                                                                {},
+                                                                rowRefresh,
+                                                                watch});
 };
 
 static int Number(const ManifestEntry& entry, const char* field) {
@@ -854,8 +1064,18 @@ TEST_F(FilteredPageTest, EachFilterShowsTheServersThatFit) {
 
     // The filter is kept and read back by the next page; Clear shows every row again, in order.
     page.reset();
-    page = std::make_unique<ServerListPage>(ServerListPage::Models{
-        views, sorts, refresh, favourites, history, serverList, querySlots, dialogs, m_folder.Path(), {}});
+    page = std::make_unique<ServerListPage>(ServerListPage::Models{views,
+                                                                   sorts,
+                                                                   refresh,
+                                                                   favourites,
+                                                                   history,
+                                                                   serverList,
+                                                                   querySlots,
+                                                                   dialogs,
+                                                                   m_folder.Path(),
+                                                                   {},
+                                                                   rowRefresh,
+                                                                   watch});
     EXPECT_EQ(Control<QLineEdit>("txtFindPlayer")->text(), QString::fromLatin1(player.c_str()));
     EXPECT_EQ(Shown(), found);
     Control<QPushButton>("cmdClearFilter")->click();

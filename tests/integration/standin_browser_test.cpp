@@ -269,6 +269,65 @@ TEST_F(StandinBrowserTest, NormalServerRepliesAsTheBrowserReadsItAndSilentOnesDo
     EXPECT_FALSE(Readable(socket.Get(), kSilenceMs));
 }
 
+// Control lines on the standard input change a normal server's players while the swarm runs: its
+// next reply has the new count and as many player lines; a line the swarm cannot apply is
+// answered with an error and changes nothing.
+TEST(StandinSwarmTest, ControlLinesSetTheClientsOfANormalServer) {
+    TempFolder folder;
+    const std::string base = "127." + std::to_string(100 + getpid() % 150) + ".251.";
+    StandinBrowser browser(ZEMBROCK_STANDIN_BROWSER,
+                           {"--no-master", "--control", "--servers", "6", "--ports-per-address", "3",
+                            "--base-address", base + "1", "--base-port", "0", "--silent", "50", "--hostile",
+                            "0", "--seed", "8", "--manifest", (folder / "manifest.txt").string()});
+    ASSERT_EQ(browser.Field("silent"), "3") << browser.Ready();
+    const std::vector<ManifestEntry> entries = ReadManifest(folder / "manifest.txt");
+    const auto normal = std::find_if(entries.begin(), entries.end(),
+                                     [](const ManifestEntry& entry) { return entry.behaviour == "normal"; });
+    const auto silent = std::find_if(entries.begin(), entries.end(),
+                                     [](const ManifestEntry& entry) { return entry.behaviour == "silent"; });
+    ASSERT_NE(normal, entries.end());
+    ASSERT_NE(silent, entries.end());
+    const std::size_t colon = normal->endpoint.find(':');
+    sockaddr_in target = Address(normal->endpoint.substr(0, colon),
+                                 static_cast<std::uint16_t>(std::stoul(normal->endpoint.substr(colon + 1))));
+    Fd socket(::socket(AF_INET, SOCK_DGRAM, 0));
+    // The clients byte of the header and the player lines of the status text of a fresh reply.
+    const auto ask = [&]() -> std::pair<int, std::size_t> {
+        sendto(socket.Get(), kStatusQuery.data(), kStatusQuery.size(), 0, AsSockaddr(target), sizeof(target));
+        if (!Readable(socket.Get(), kAnswerTimeoutMs)) {
+            return {-1, 0};
+        }
+        std::string reply(70'000, '\0');
+        const ssize_t got = recv(socket.Get(), reply.data(), reply.size(), 0);
+        reply.resize(static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+        const std::vector<std::string> strings = Split(reply.substr(82, reply.size() - 83), '\0');
+        return {static_cast<std::uint8_t>(reply.at(8)), Split(strings.at(3), '\n').size() - 2};
+    };
+    const int maximum = std::stoi(normal->fields.at("max"));
+
+    struct Case {
+        std::string line;
+        std::string answer;
+        int clients;  // the normal server's count after the line
+    };
+    const std::vector<Case> cases = {
+        {"set-clients " + normal->endpoint + " " + std::to_string(maximum),
+         "ok set-clients " + normal->endpoint + " " + std::to_string(maximum), maximum},
+        {"set-clients " + normal->endpoint + " 1", "ok set-clients " + normal->endpoint + " 1", 1},
+        {"set-clients " + normal->endpoint + " 0", "ok set-clients " + normal->endpoint + " 0", 0},
+        {"set-clients " + silent->endpoint + " 3", "error not a normal server " + silent->endpoint, 0},
+        {"set-clients " + base + "99:1 3", "error no server " + base + "99:1", 0},
+        {"set-clients " + normal->endpoint + " 256",
+         "error not a control line: set-clients " + normal->endpoint + " 256", 0},
+        {"set-players", "error not a control line: set-players", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(browser.Control(c.line), c.answer);
+        EXPECT_EQ(ask(), (std::pair<int, std::size_t>{c.clients, static_cast<std::size_t>(c.clients)}));
+    }
+}
+
 // Every kind of hostile reply, two servers of each, has the fault its name promises.
 TEST(StandinSwarmTest, HostileRepliesHaveTheirFaults) {
     TempFolder folder;

@@ -25,11 +25,14 @@ namespace zembrock::test {
 class PipedChild {
 public:
     // environment: "NAME=value" entries set in the child on top of the test's own. withErrors:
-    // the error output goes into the pipe too, else to the test's own.
+    // the error output goes into the pipe too, else to the test's own. withInput: the child's
+    // standard input is a pipe that WriteInput feeds, else the test's own.
     PipedChild(const std::string& program, const std::vector<std::string>& arguments,
-               const std::vector<std::string>& environment = {}, bool withErrors = false) {
+               const std::vector<std::string>& environment = {}, bool withErrors = false,
+               bool withInput = false) {
         std::array<int, 2> output{};
-        if (pipe(output.data()) != 0) {
+        std::array<int, 2> input{-1, -1};
+        if (pipe(output.data()) != 0 || (withInput && pipe(input.data()) != 0)) {
             return;
         }
         m_pid = fork();
@@ -39,6 +42,11 @@ public:
             dup2(output[1], STDOUT_FILENO);
             if (withErrors) {
                 dup2(output[1], STDERR_FILENO);
+            }
+            if (withInput) {
+                dup2(input[0], STDIN_FILENO);
+                close(input[0]);
+                close(input[1]);
             }
             close(output[0]);
             close(output[1]);
@@ -62,6 +70,13 @@ public:
         if (m_pid <= 0) {
             close(output[0]);
         }
+        if (withInput) {
+            close(input[0]);
+            m_input = m_pid > 0 ? input[1] : -1;
+            if (m_pid <= 0) {
+                close(input[1]);
+            }
+        }
     }
     PipedChild(const PipedChild&) = delete;
     PipedChild& operator=(const PipedChild&) = delete;
@@ -72,6 +87,23 @@ public:
         if (m_output >= 0) {
             close(m_output);
         }
+        if (m_input >= 0) {
+            close(m_input);
+        }
+    }
+
+    // Writes text to the child's standard input (a child made withInput); false when it could
+    // not be written whole.
+    bool WriteInput(const std::string& text) const {
+        std::size_t written = 0;
+        while (m_input >= 0 && written < text.size()) {
+            const ssize_t got = write(m_input, text.data() + written, text.size() - written);
+            if (got <= 0) {
+                return false;
+            }
+            written += static_cast<std::size_t>(got);
+        }
+        return m_input >= 0;
     }
 
     // Reads the output until done(everything read so far) holds, the output ends or timeoutMs
@@ -136,6 +168,7 @@ public:
 private:
     pid_t m_pid = -1;
     int m_output = -1;
+    int m_input = -1;
     std::string m_text;
 };
 

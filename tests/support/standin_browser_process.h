@@ -22,8 +22,10 @@ namespace zembrock::test {
 // ready.
 class StandinBrowser {
 public:
+    // The program reads control lines from the pipe that Control writes to when the options hold
+    // --control.
     StandinBrowser(const std::string& program, const std::vector<std::string>& options)
-        : m_child(program, options), m_ready(m_child.FirstLine(kReadyTimeoutMs)) {}
+        : m_child(program, options, {}, false, true), m_ready(m_child.FirstLine(kReadyTimeoutMs)) {}
     StandinBrowser(const StandinBrowser&) = delete;
     StandinBrowser& operator=(const StandinBrowser&) = delete;
     StandinBrowser(StandinBrowser&&) = delete;
@@ -34,6 +36,20 @@ public:
     void Stop() {
         m_child.Signal(SIGTERM);
         m_child.Wait(-1);
+    }
+
+    // Sends one control line ("set-clients a.b.c.d:port N") and waits for its answer: the answer
+    // line ("ok ..." or "error ..."), empty when none came.
+    std::string Control(const std::string& line) {
+        const std::size_t from = m_child.Output().size();
+        if (!m_child.WriteInput(line + "\n")) {
+            return "";
+        }
+        m_child.ReadUntil(
+            [from](const std::string& text) { return text.find('\n', from) != std::string::npos; },
+            kReadyTimeoutMs);
+        const std::size_t end = m_child.Output().find('\n', from);
+        return end == std::string::npos ? std::string() : m_child.Output().substr(from, end - from);
     }
 
     const std::string& Ready() const { return m_ready; }

@@ -123,6 +123,11 @@ Files for the game client:
   --favourites N           servers in the favourites (6)
   --history N              servers in the history (10)
 Other:
+  --control                take control lines on standard input, each answered by a line
+                           "ok ..." or "error ..." on standard output:
+                             set-clients A.B.C.D:PORT N   that normal server now has N
+                                                          clients (its first players kept,
+                                                          newcomers added) and answers so
   --exit-after MS          end by itself after MS milliseconds (0 = never)
   --help                   this text
 )";
@@ -151,6 +156,10 @@ ParsedOptions ParseBrowserOptions(const std::vector<std::string>& arguments) {
         }
         if (name == "--master-close") {
             options.masterCloseWithoutAnswer = true;
+            continue;
+        }
+        if (name == "--control") {
+            options.control = true;
             continue;
         }
         if (i + 1 >= arguments.size()) {

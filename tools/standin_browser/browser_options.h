@@ -31,6 +31,7 @@ struct BrowserOptions {
     std::size_t favourites = 6;
     std::size_t history = 10;
     std::uint32_t exitAfterMs = 0;  // 0: until SIGINT or SIGTERM
+    bool control = false;           // control lines on standard input
 };
 
 // The options of a command line whose first argument is the program; an error text when an

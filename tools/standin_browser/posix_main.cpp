@@ -3,6 +3,7 @@
 // a timer file descriptor fires the delayed replies and the master's later pieces on time.
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/epoll.h>
@@ -75,7 +76,7 @@ private:
 
 // What an epoll event belongs to: the kind in the high half, a server's position or a
 // connection's number in the low half.
-enum class Source : std::uint32_t { Server, Listener, Connection, Timer, Signal };
+enum class Source : std::uint32_t { Server, Listener, Connection, Timer, Signal, Control };
 
 std::uint64_t Tag(Source source, std::uint64_t index) {
     return (static_cast<std::uint64_t>(source) << 32U) | (index & 0xFFFFFFFFU);
@@ -211,6 +212,11 @@ private:
         }
         Watch(m_timer.Get(), EPOLLIN, Tag(Source::Timer, 0));
         Watch(m_signals.Get(), EPOLLIN, Tag(Source::Signal, 0));
+        if (m_options.control) {
+            // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): fcntl() is the POSIX call
+            fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
+            Watch(STDIN_FILENO, EPOLLIN, Tag(Source::Control, 0));
+        }
 
         if (m_options.swarm) {
             m_servers = BuildSwarm(m_options.layout);
@@ -463,6 +469,34 @@ private:
             case Source::Signal:
                 m_stop = true;
                 break;
+            case Source::Control:
+                ReadControl();
+                break;
+        }
+    }
+
+    // The control lines that arrived on standard input, each answered on standard output; at
+    // its end the input is no longer watched.
+    void ReadControl() {
+        std::array<char, 4096> buffer{};
+        while (true) {
+            const ssize_t got = read(STDIN_FILENO, buffer.data(), buffer.size());
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                break;
+            }
+            if (got <= 0) {
+                epoll_ctl(m_epoll.Get(), EPOLL_CTL_DEL, STDIN_FILENO, nullptr);
+                break;
+            }
+            m_control.append(buffer.data(), static_cast<std::size_t>(got));
+        }
+        for (std::size_t end = m_control.find('\n'); end != std::string::npos; end = m_control.find('\n')) {
+            const std::string line = m_control.substr(0, end);
+            m_control.erase(0, end + 1);
+            PrintLine(stdout, ApplyControlLine(m_servers, line));
         }
     }
 
@@ -626,6 +660,7 @@ private:
     std::string m_listReply;
     std::size_t m_listed = 0;
     std::vector<SwarmServer> m_servers;
+    std::string m_control;  // control input short of its line end
     std::vector<Descriptor> m_serverSockets;
     std::map<std::uint64_t, Connection> m_connections;
     std::uint64_t m_lastConnection = 0;

@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <numeric>
+#include <sstream>
+#include <string>
 #include <utility>
 
 namespace zembrock::standin {
@@ -431,6 +433,40 @@ std::string StatusReply(SwarmServer server, std::size_t hostileIndex) {
         reply.resize(kLengths.at(hostileIndex / kHostilityCount % kLengths.size()));
     }
     return reply;
+}
+
+bool SetClients(SwarmServer& server, std::uint8_t clients) {
+    if (server.behaviour != Behaviour::Normal) {
+        return false;
+    }
+    server.clients = clients;
+    for (std::size_t newcomer = 1; server.players.size() < clients; ++newcomer) {
+        server.players.push_back({0, 50, "Newcomer" + std::to_string(newcomer)});
+    }
+    server.players.resize(clients);
+    // A normal server's reply draws its noise with the index 0, as when the swarm was built.
+    server.reply = StatusReply(server, 0);
+    return true;
+}
+
+std::string ApplyControlLine(std::vector<SwarmServer>& servers, std::string_view line) {
+    std::istringstream words{std::string(line)};
+    std::string command;
+    std::string endpoint;
+    unsigned long clients = 0;
+    if (!(words >> command >> endpoint >> clients) || command != "set-clients" || clients > 255) {
+        return "error not a control line: " + std::string(line);
+    }
+    const auto server = std::find_if(servers.begin(), servers.end(), [&endpoint](const SwarmServer& s) {
+        return EndpointText(s.endpoint) == endpoint;
+    });
+    if (server == servers.end()) {
+        return "error no server " + endpoint;
+    }
+    if (!SetClients(*server, static_cast<std::uint8_t>(clients))) {
+        return "error not a normal server " + endpoint;
+    }
+    return "ok set-clients " + endpoint + " " + std::to_string(clients);
 }
 
 std::string ListReply(const std::vector<Endpoint>& servers, const ListFaults& faults) {

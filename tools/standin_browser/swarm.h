@@ -114,6 +114,15 @@ std::vector<SwarmServer> BuildSwarm(const SwarmLayout& layout);
 // The reply datagram a server sends for its content and behaviour.
 std::string StatusReply(SwarmServer server, std::size_t hostileIndex);
 
+// A normal server with `clients` clients from now on: its first players stay, newcomers named
+// "Newcomer1", "Newcomer2"... fill the rest, and its reply is built again. False, and nothing
+// changed, for a silent or hostile server.
+bool SetClients(SwarmServer& server, std::uint8_t clients);
+
+// A control line ("set-clients a.b.c.d:port N") applied to the servers: the line to answer with,
+// "ok " or "error " and what was done or what is wrong.
+std::string ApplyControlLine(std::vector<SwarmServer>& servers, std::string_view line);
+
 // How the master deviates from an honest list.
 struct ListFaults {
     bool countGiven = false;

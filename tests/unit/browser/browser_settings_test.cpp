@@ -55,11 +55,33 @@ TEST_F(BrowserSettingsTest, UnusableValuesKeepTheirDefaults) {
         {"DefaultServer", "a,b"},
         {"DefaultServerName", "Mine, really"},
         {"DefaultServerName", ""},
+        {"WatchIntervalSeconds", "ten"},
+        {"WatchIntervalSeconds", "10s"},
+        {"WatchIntervalSeconds", "-"},
+        {"WatchIntervalSeconds", "1-2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + "=" + c.value);
         test::WriteFile(m_file, std::string("[Browser]\r\n") + c.key + "=" + c.value + "\r\n");
         EXPECT_EQ(LoadBrowserSettings(m_file), BrowserSettings{});
+    }
+}
+
+// The watch interval is 30 seconds unless told otherwise, and never shorter than 5 seconds
+// (nor longer than a day).
+TEST_F(BrowserSettingsTest, WatchIntervalIsClampedToItsRange) {
+    EXPECT_EQ(LoadBrowserSettings(m_file).watchIntervalSeconds, 30);
+    struct Case {
+        const char* value;
+        std::int64_t seconds;
+    };
+    const std::vector<Case> cases = {
+        {"12", 12}, {" 5 ", 5}, {"4", 5}, {"0", 5}, {"-30", 5}, {"86400", 86400}, {"999999999999", 86400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        test::WriteFile(m_file, std::string("[Browser]\r\nWatchIntervalSeconds=") + c.value + "\r\n");
+        EXPECT_EQ(LoadBrowserSettings(m_file).watchIntervalSeconds, c.seconds);
     }
 }
 
@@ -71,6 +93,7 @@ TEST_F(BrowserSettingsTest, SaveWritesEveryKeyAndKeepsTheRestOfTheFile) {
     settings.defaultServerName = "Demo";
     settings.defaultServer = "127.0.0.2";
     settings.defaultServerPort = 28960;
+    settings.watchIntervalSeconds = 12;
     ASSERT_TRUE(SaveBrowserSettings(m_file, settings));
     EXPECT_EQ(LoadBrowserSettings(m_file), settings);
     const std::string text = test::ReadFile(m_file);
