@@ -542,7 +542,10 @@ void MainWindow::BrowserRowUpdated(QueryTarget target) {
 }
 
 void MainWindow::NotifyWatch(const std::string& text) {
-    m_tray->Notify(FromAnsi(text));
+    // Without a notification area the news goes into the event log.
+    if (!m_tray->Notify(FromAnsi(text))) {
+        m_models.log.LogSystemMessage(text, kLogInformation);
+    }
 }
 
 void MainWindow::ShowServerStatusPage() {

@@ -71,8 +71,8 @@ bool TrayIcon::Alert(const QString& text) {
     return ShowBalloon(text, QSystemTrayIcon::Warning);
 }
 
-void TrayIcon::Notify(const QString& text) {
-    ShowBalloon(text, QSystemTrayIcon::Information);
+bool TrayIcon::Notify(const QString& text) {
+    return ShowBalloon(text, QSystemTrayIcon::Information);
 }
 
 bool TrayIcon::ShowBalloon(const QString& text, QSystemTrayIcon::MessageIcon icon) {

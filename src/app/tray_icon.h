@@ -36,8 +36,8 @@ public:
     // shown the icon appears for the warning's time only. False where the desktop has no
     // notification area or shows no balloons.
     bool Alert(const QString& text);
-    // A notification in a balloon of the icon, shown the same way as a warning.
-    void Notify(const QString& text);
+    // A notification in a balloon of the icon, shown the same way as a warning; false likewise.
+    bool Notify(const QString& text);
     void Hide();
     bool IsShown() const;
 

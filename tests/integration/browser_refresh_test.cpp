@@ -14,10 +14,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTcpServer>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <algorithm>
 #include <cstdint>
@@ -906,7 +908,16 @@ TEST_F(WatchedServerTest, RowMenuRefreshesCopiesAndWatchesAServerThatGetsAFreeSl
     EXPECT_NE(m_webPost->posts[0].body.find(body.substr(13, body.size() - 15)), std::string::npos)
         << m_webPost->posts[0].body;
     EXPECT_EQ(m_webPost->posts[0].url, "https://chat.example/hook");
-    EXPECT_TRUE(m_app->Window().Tray().IsShown());
+    // In the tray's balloon, or in the event log where there is no notification area.
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        EXPECT_TRUE(m_app->Window().Tray().IsShown());
+    } else {
+        EXPECT_NE(m_app->Window()
+                      .findChild<QTextEdit*>(QStringLiteral("richLogBox"))
+                      ->toPlainText()
+                      .indexOf(QString::fromLatin1(text.c_str())),
+                  -1);
+    }
     // The rounds after it find nothing new.
     m_webPost->Finish(0);
     QTest::qWait(6000);
