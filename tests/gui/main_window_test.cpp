@@ -39,6 +39,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QWheelEvent>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -139,6 +140,21 @@ protected:
     }
 
     QStringList LogLines() { return Find<QTextEdit>("richLogBox")->toPlainText().split(QLatin1Char('\n')); }
+
+    // Expanded, each page of both tab sets shown and laid out in turn.
+    void ForEachPage(const std::function<void(const QWidget& page)>& check) {
+        if (!Window().IsExpanded()) {
+            Window().ToggleHeight();
+        }
+        for (const char* tabsName : {"tabsUpper", "tabsLower"}) {
+            auto* tabs = Find<QTabWidget>(tabsName);
+            for (int page = 0; page < tabs->count(); ++page) {
+                tabs->setCurrentIndex(page);
+                QCoreApplication::processEvents();
+                check(*tabs->widget(page));
+            }
+        }
+    }
 
     test::TempFolder m_folder;
     test::FakeDialogs* m_dialogs = nullptr;
@@ -549,24 +565,18 @@ TEST_F(StartupPageTest, EveryChooserShowsItsLongestEntryWholeAtTheWindowsSize) {
     test::WriteFile(m_folder.Path() / "players2" / "OIC_default.dsr", "");
     test::WriteFile(m_folder.Path() / "DravikMassages.ini", "[Welcome messages]\r\n1=Hello|5\r\n");
     Start();
-    Window().ToggleHeight();
     QStringList checked;
-    for (const char* tabsName : {"tabsUpper", "tabsLower"}) {
-        auto* tabs = Find<QTabWidget>(tabsName);
-        for (int page = 0; page < tabs->count(); ++page) {
-            tabs->setCurrentIndex(page);
-            QCoreApplication::processEvents();
-            for (const QComboBox* box : tabs->widget(page)->findChildren<QComboBox*>()) {
-                if (!box->isVisible() || box->count() == 0) {
-                    continue;
-                }
-                checked << box->objectName();
-                const QString longest = LongestEntry(box);
-                EXPECT_GE(TextRoom(box), box->fontMetrics().horizontalAdvance(longest))
-                    << box->objectName().toStdString() << " cuts \"" << longest.toStdString() << "\"";
+    ForEachPage([&checked](const QWidget& page) {
+        for (const QComboBox* box : page.findChildren<QComboBox*>()) {
+            if (!box->isVisible() || box->count() == 0) {
+                continue;
             }
+            checked << box->objectName();
+            const QString longest = LongestEntry(box);
+            EXPECT_GE(TextRoom(box), box->fontMetrics().horizontalAdvance(longest))
+                << box->objectName().toStdString() << " cuts \"" << longest.toStdString() << "\"";
         }
-    }
+    });
     EXPECT_EQ(Window().width(), MainWindow::kWidth);
     for (const char* name : {"cmbServerVisibility", "cmbConfigFile", "cmbNetworkInterface", "Combo2",
                              "Combo3", "Combo4", "Combo5", "cmbProfiles", "Combo6"}) {
@@ -660,43 +670,37 @@ bool IsControl(const QWidget* widget) {
 // over each other.
 TEST_P(LookTest, EveryPageShowsItsTextsWholeAndNothingOverlaps) {
     Start();
-    Window().ToggleHeight();
     QStringList checked;
-    for (const char* tabsName : {"tabsUpper", "tabsLower"}) {
-        auto* tabs = Find<QTabWidget>(tabsName);
-        for (int page = 0; page < tabs->count(); ++page) {
-            tabs->setCurrentIndex(page);
-            QCoreApplication::processEvents();
-            const QString pageName = tabs->widget(page)->objectName();
-            std::map<const QWidget*, std::vector<const QWidget*>> controlsOf;
-            for (const QWidget* widget : tabs->widget(page)->findChildren<QWidget*>()) {
-                if (!widget->isVisible()) {
-                    continue;
-                }
-                if (const auto widths = TextWidths(widget)) {
-                    checked << widget->objectName();
-                    EXPECT_GE(widths->first, widths->second)
-                        << pageName.toStdString() << ": " << widget->metaObject()->className() << " "
-                        << widget->objectName().toStdString() << " cuts its text";
-                }
-                if (IsControl(widget) &&
-                    qobject_cast<const QAbstractScrollArea*>(widget->parentWidget()) == nullptr) {
-                    controlsOf[widget->parentWidget()].push_back(widget);
-                }
+    ForEachPage([&checked](const QWidget& page) {
+        const std::string pageName = page.objectName().toStdString();
+        std::map<const QWidget*, std::vector<const QWidget*>> controlsOf;
+        for (const QWidget* widget : page.findChildren<QWidget*>()) {
+            if (!widget->isVisible()) {
+                continue;
             }
-            for (const auto& [parent, controls] : controlsOf) {
-                for (std::size_t a = 0; a < controls.size(); ++a) {
-                    for (std::size_t b = a + 1; b < controls.size(); ++b) {
-                        EXPECT_FALSE(controls[a]->geometry().intersects(controls[b]->geometry()))
-                            << pageName.toStdString() << ": " << controls[a]->objectName().toStdString()
-                            << " (" << controls[a]->metaObject()->className() << ") over "
-                            << controls[b]->objectName().toStdString() << " ("
-                            << controls[b]->metaObject()->className() << ")";
-                    }
+            if (const auto widths = TextWidths(widget)) {
+                checked << widget->objectName();
+                EXPECT_GE(widths->first, widths->second)
+                    << pageName << ": " << widget->metaObject()->className() << " "
+                    << widget->objectName().toStdString() << " cuts its text";
+            }
+            if (IsControl(widget) &&
+                qobject_cast<const QAbstractScrollArea*>(widget->parentWidget()) == nullptr) {
+                controlsOf[widget->parentWidget()].push_back(widget);
+            }
+        }
+        for (const auto& [parent, controls] : controlsOf) {
+            for (std::size_t a = 0; a < controls.size(); ++a) {
+                for (std::size_t b = a + 1; b < controls.size(); ++b) {
+                    EXPECT_FALSE(controls[a]->geometry().intersects(controls[b]->geometry()))
+                        << pageName << ": " << controls[a]->objectName().toStdString() << " ("
+                        << controls[a]->metaObject()->className() << ") over "
+                        << controls[b]->objectName().toStdString() << " ("
+                        << controls[b]->metaObject()->className() << ")";
                 }
             }
         }
-    }
+    });
     EXPECT_GT(checked.size(), 50);
 }
 

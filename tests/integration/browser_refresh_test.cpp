@@ -973,19 +973,21 @@ protected:
     ServerList serverList;
     RowRefresh rowRefresh{querySlots, views, sorts};
     ServerWatch watch{WatchedServersPath(m_folder.Path()), querySlots, clock, {}};
-    std::unique_ptr<ServerListPage> page =
-        std::make_unique<ServerListPage>(ServerListPage::Models{views,
-                                                                sorts,
-                                                                refresh,
-                                                                favourites,
-                                                                history,
-                                                                serverList,
-                                                                querySlots,
-                                                                dialogs,
-                                                                m_folder.Path(),
-                                                                {},
-                                                                rowRefresh,
-                                                                watch});
+    std::unique_ptr<ServerListPage> MakePage() {
+        return std::make_unique<ServerListPage>(ServerListPage::Models{views,
+                                                                       sorts,
+                                                                       refresh,
+                                                                       favourites,
+                                                                       history,
+                                                                       serverList,
+                                                                       querySlots,
+                                                                       dialogs,
+                                                                       m_folder.Path(),
+                                                                       {},
+                                                                       rowRefresh,
+                                                                       watch});
+    }
+    std::unique_ptr<ServerListPage> page = MakePage();
 };
 
 static int Number(const ManifestEntry& entry, const char* field) {
@@ -1075,18 +1077,7 @@ TEST_F(FilteredPageTest, EachFilterShowsTheServersThatFit) {
 
     // The filter is kept and read back by the next page; Clear shows every row again, in order.
     page.reset();
-    page = std::make_unique<ServerListPage>(ServerListPage::Models{views,
-                                                                   sorts,
-                                                                   refresh,
-                                                                   favourites,
-                                                                   history,
-                                                                   serverList,
-                                                                   querySlots,
-                                                                   dialogs,
-                                                                   m_folder.Path(),
-                                                                   {},
-                                                                   rowRefresh,
-                                                                   watch});
+    page = MakePage();
     EXPECT_EQ(Control<QLineEdit>("txtFindPlayer")->text(), QString::fromLatin1(player.c_str()));
     EXPECT_EQ(Shown(), found);
     Control<QPushButton>("cmdClearFilter")->click();
