@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QTimer>
-#include <cstdio>
+#include <iostream>
 
 namespace zembrock {
 namespace {
@@ -17,8 +17,7 @@ public:
             m_seen = true;
             // The rest of the pass paints the other widgets before the posted call runs.
             QTimer::singleShot(0, this, [this] {
-                std::fputs("painted\n", stdout);
-                std::fflush(stdout);
+                std::cout << "painted" << std::endl;
                 qApp->removeEventFilter(this);
                 deleteLater();
             });

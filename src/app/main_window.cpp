@@ -19,7 +19,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
-#include <cstdlib>
+#include <charconv>
 #include <utility>
 
 #include "app/ansi_text.h"
@@ -51,6 +51,13 @@ namespace zembrock {
 namespace {
 
 constexpr int kBusyBarWidth = 60;
+
+// A whole number of the user's settings; the fallback for any other text.
+int NumberOr(const std::string& text, int fallback) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc{} && end == text.data() + text.size() ? value : fallback;
+}
 
 // Where the window's place, sizes and pages are kept for the next start, per user.
 constexpr const char* kWindowSection = "Window";
@@ -592,7 +599,7 @@ void MainWindow::ApplyHeight(bool expanded, int width) {
     m_expanded = expanded;
     m_lowerTabs->setVisible(expanded);
     m_cmdMore->setText(QLatin1String(expanded ? kLessCaption : kMoreCaption));
-    auto* pages = static_cast<QVBoxLayout*>(centralWidget()->layout());
+    auto* pages = qobject_cast<QVBoxLayout*>(centralWidget()->layout());
     pages->setStretchFactor(m_upperTabs, expanded ? 0 : 1);
     // The least size follows the lower pages at once, so that the window may shrink now.
     pages->activate();
@@ -621,8 +628,8 @@ void MainWindow::RestorePlacement() {
         // A damaged value gives a size the screen can show (or the size the window starts with,
         // when the screen is smaller); the layouts raise it to their least.
         const int most = std::max(screen()->availableGeometry().height(), kExpandedHeight + MenuBarHeight());
-        m_compactHeight = std::clamp(std::atoi(heights.substr(0, comma).c_str()), 1, most);
-        m_expandedHeight = std::clamp(std::atoi(heights.substr(comma + 1).c_str()), 1, most);
+        m_compactHeight = std::clamp(NumberOr(heights.substr(0, comma), 0), 1, most);
+        m_expandedHeight = std::clamp(NumberOr(heights.substr(comma + 1), 0), 1, most);
     }
     const std::string geometry = read(kGeometryKey);
     if (!geometry.empty()) {
@@ -630,8 +637,8 @@ void MainWindow::RestorePlacement() {
     }
     // The height comes from the stored pair, not from the size the window has now.
     ApplyHeight(read(kExpandedKey) == "1", width());
-    m_upperTabs->setCurrentIndex(std::atoi(read(kUpperPageKey).c_str()));
-    m_lowerTabs->setCurrentIndex(std::atoi(read(kLowerPageKey).c_str()));
+    m_upperTabs->setCurrentIndex(NumberOr(read(kUpperPageKey), 0));
+    m_lowerTabs->setCurrentIndex(NumberOr(read(kLowerPageKey), 0));
 }
 
 void MainWindow::SavePlacement() {

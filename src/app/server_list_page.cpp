@@ -335,8 +335,8 @@ QWidget* ServerListPage::MakeFilterBar() {
 void ServerListPage::ShowFilter(const BrowserFilter& filter) {
     m_showingFilter = true;
     m_txtFilter->setText(FromAnsi(filter.text));
-    static_cast<ValueChooser*>(m_cmbGameType)->SetValue(filter.gameType, FromAnsi(filter.gameType));
-    static_cast<ValueChooser*>(m_cmbMap)->SetValue(filter.map, MapCaption(filter.map));
+    dynamic_cast<ValueChooser&>(*m_cmbGameType).SetValue(filter.gameType, FromAnsi(filter.gameType));
+    dynamic_cast<ValueChooser&>(*m_cmbMap).SetValue(filter.map, MapCaption(filter.map));
     m_spnMaxPing->setValue(filter.maxPing);
     m_txtFindPlayer->setText(FromAnsi(filter.player));
     m_chkHideEmpty->setChecked(filter.hideEmpty);
@@ -351,8 +351,8 @@ void ServerListPage::ShowFilter(const BrowserFilter& filter) {
 BrowserFilter ServerListPage::FilterShown() const {
     BrowserFilter filter;
     filter.text = ToAnsi(m_txtFilter->text());
-    filter.gameType = static_cast<const ValueChooser*>(m_cmbGameType)->Value();
-    filter.map = static_cast<const ValueChooser*>(m_cmbMap)->Value();
+    filter.gameType = dynamic_cast<const ValueChooser&>(*m_cmbGameType).Value();
+    filter.map = dynamic_cast<const ValueChooser&>(*m_cmbMap).Value();
     filter.maxPing = m_spnMaxPing->value();
     filter.player = ToAnsi(m_txtFindPlayer->text());
     filter.hideEmpty = m_chkHideEmpty->isChecked();

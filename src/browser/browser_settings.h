@@ -36,7 +36,7 @@ inline constexpr std::uint16_t kDefaultServerPort = 27017;
 inline constexpr std::int64_t kDefaultWatchIntervalSeconds = 30;
 inline constexpr std::int64_t kShortestWatchIntervalSeconds = 5;
 // A day: the longest interval taken, so that the milliseconds of any interval fit the clock's.
-inline constexpr std::int64_t kLongestWatchIntervalSeconds = 24 * 60 * 60;
+inline constexpr std::int64_t kLongestWatchIntervalSeconds = std::int64_t{24} * 60 * 60;
 
 struct BrowserSettings {
     std::string masterServer;  // a host name or dotted IPv4 address; empty when none is set

@@ -95,7 +95,8 @@ bool RowRefresh::Ask(QueryTarget target, std::string_view srvip) {
         return false;
     }
     m_slots.EnsureQuerySlots();
-    for (std::uint16_t slot = 1; slot < m_slots.Count(); ++slot) {
+    for (std::size_t index = 1; index < m_slots.Count(); ++index) {
+        const auto slot = static_cast<std::uint16_t>(index);
         if (m_slots.OutstandingTarget(slot) == QueryTarget::None) {
             m_slots.SendStatusQuery(slot, endpoint.substr(0, colon), endpoint.substr(colon + 1),
                                     QueryTarget::ListRow);
