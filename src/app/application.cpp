@@ -40,6 +40,7 @@ ApplicationPorts SystemPorts(bool headless) {
     ports.processes = std::move(server.processes);
     ports.windows = std::move(server.windows);
     ports.webPost = std::make_unique<QtWebPost>();
+    ports.claims = std::make_unique<ProfileClaims>(SupervisorRegistryFolder(), AcquireNamedLock);
     ports.wallClock = [] { return std::time(nullptr); };
     ports.udpSlots = std::make_unique<QtUdpSlotFactory>();
     ports.tcpClients = std::make_unique<QtTcpClientFactory>();
@@ -62,7 +63,7 @@ Application::Application(ApplicationPorts ports)
       m_console(m_session, *m_ports.windows, *m_ports.clock, m_fields.commandHistory),
       m_supervisor(SupervisorModels{m_session, m_fields, m_mapLists, m_log, m_console, m_display},
                    SupervisorPorts{*m_ports.windows, *m_ports.processes, *m_ports.dialogs, *m_ports.clock,
-                                   *m_ports.pump, *m_watchdogTimer},
+                                   *m_ports.pump, *m_watchdogTimer, *m_ports.claims},
                    WindowTitle()),
       m_automationTimer(std::make_unique<QtTimer>([this] {
           const std::optional<std::time_t> planned = m_automation.PlannedRestart();

@@ -41,6 +41,7 @@
 #include "platform/window_system.h"
 #include "profiles/profile_fields.h"
 #include "profiles/profiles.h"
+#include "server/profile_claims.h"
 #include "server/server_automation.h"
 #include "server/server_session.h"
 #include "server/server_supervisor.h"
@@ -63,6 +64,7 @@ struct ApplicationPorts {
     std::unique_ptr<Shell> shell;                  // starts the game client
     std::unique_ptr<PointerInput> pointer;         // clicks the game client's start window
     std::unique_ptr<WebPost> webPost;              // the supervision's webhook notifications
+    std::unique_ptr<ProfileClaims> claims;         // the profile and ports of the server run here
     ServerAutomation::WallClock wallClock;         // the time of day of the scheduled restarts
     std::shared_ptr<BackendNotices> notices;       // what the backends tell the event log, if any
     std::string localAddress;                      // the local host's IPv4 address
@@ -72,7 +74,7 @@ struct ApplicationPorts {
 
 // The real backends of this system for the program installed in the program's folder; headless:
 // for the program without a window, whose messages are printed and questions answered No, and
-// whose instance lock is its profile's (taken by RunHeadless), not the installation's.
+// whose instance lock is its profile's (claimed by RunHeadless), not the installation's.
 ApplicationPorts SystemPorts(bool headless);
 
 // The composition root: owns every model and port of the program and the main window that
@@ -102,6 +104,7 @@ public:
     GameModeEditor& GameModes() { return m_gameModes; }
     ConsoleBridge& Console() { return m_console; }
     ServerSupervisor& Supervisor() { return m_supervisor; }
+    ProfileClaims& Claims() { return *m_ports.claims; }
     ServerAutomation& Automation() { return m_automation; }
     Timer& WatchdogTimer() { return *m_watchdogTimer; }
     ClientLauncher& Launcher() { return m_clientLauncher; }

@@ -77,10 +77,12 @@ int RunHeadless(Application& application, std::string argumentText) {
         PrintError(profile.problem + " No server is started.");
         return kExitNoProfile;
     }
-    const std::unique_ptr<InstanceLock> lock = AcquireProfileLock(ProgramFolder(), profile.name);
-    if (lock->AnotherInstanceRunning()) {
-        PrintError("Another zembrock-launcher supervises the profile \"" + profile.name + "\" of " +
-                   ProgramFolderText() + ": this one ends.");
+    // Claimed before anything runs; its ports are checked when the server starts.
+    if (const std::string claim =
+            application.Claims().Claim(ProfileLockName(ProgramFolder(), profile.name),
+                                       SupervisorEntry{ProgramFolderText(), profile.name, {}});
+        !claim.empty()) {
+        PrintError(claim + " This one ends.");
         return kExitAnotherInstance;
     }
 

@@ -16,20 +16,14 @@ std::uint64_t StableHash(const std::string& text) {
     return hash;
 }
 
+}  // namespace
+
 std::string InstanceLockName(const std::filesystem::path& programFolder) {
     return "zembrock-launcher-" + std::to_string(StableHash(Utf8FromPath(programFolder)));
 }
 
-}  // namespace
-
-std::unique_ptr<InstanceLock> AcquireInstanceLock(const std::filesystem::path& programFolder) {
-    return AcquireNamedLock(InstanceLockName(programFolder));
-}
-
-std::unique_ptr<InstanceLock> AcquireProfileLock(const std::filesystem::path& programFolder,
-                                                 const std::string& profile) {
-    return AcquireNamedLock(InstanceLockName(programFolder) + "-profile-" +
-                            std::to_string(StableHash(profile)));
+std::string ProfileLockName(const std::filesystem::path& programFolder, const std::string& profile) {
+    return InstanceLockName(programFolder) + "-profile-" + std::to_string(StableHash(profile));
 }
 
 }  // namespace zembrock

@@ -49,12 +49,10 @@ std::string ServerSupervisor::ServerArguments() const {
     return ServerArgumentsFor(m_models.fields);
 }
 
-bool ServerSupervisor::RefuseUnsafeArguments() {
-    const std::vector<std::string> problems = ServerArgumentProblems(m_models.fields);
+bool ServerSupervisor::RefuseStart(const std::vector<std::string>& problems) {
     if (problems.empty()) {
         return false;
     }
-    // A value that would end its argument early could hand the server commands nobody chose.
     std::string notice = "The server was not started:";
     for (const std::string& problem : problems) {
         m_models.log.LogSystemMessage("Server not started: " + problem, kLogFailure);
@@ -62,6 +60,12 @@ bool ServerSupervisor::RefuseUnsafeArguments() {
     }
     m_ports.dialogs.Notify(m_windowCaption, notice, DialogIcon::Critical);
     return true;
+}
+
+std::string ServerSupervisor::ClaimProfile() {
+    const std::string profile = m_profileName ? m_profileName() : std::string();
+    return m_ports.claims.Claim(ProfileLockName(ProgramFolder(), profile),
+                                SupervisorEntry{ProgramFolderText(), profile, ClaimedPorts(m_models.fields)});
 }
 
 void ServerSupervisor::StartStopAction() {
@@ -216,7 +220,12 @@ void ServerSupervisor::Start() {
         m_ports.dialogs.Notify(m_windowCaption, blocker, DialogIcon::Critical);
         return;
     }
-    if (RefuseUnsafeArguments()) {
+    // A value that would end its argument early could hand the server commands nobody chose.
+    if (RefuseStart(ServerArgumentProblems(m_models.fields))) {
+        return;
+    }
+    // Another program's server on the profile or on one of its ports would fight this one.
+    if (const std::string claim = ClaimProfile(); !claim.empty() && RefuseStart({claim})) {
         return;
     }
     m_models.display.startStopCaption = kStopServerCaption;
@@ -234,6 +243,7 @@ void ServerSupervisor::Start() {
     if (!session.stoppedByUser) {
         m_models.log.LogSystemMessage("Server failed to start.", kLogInformation);
     }
+    m_ports.claims.Release();
     m_models.display.startStopCaption = kStartServerCaption;
     m_models.display.startProgress.clear();
     Changed();
@@ -444,6 +454,8 @@ void ServerSupervisor::Capture() {
 }
 
 void ServerSupervisor::ResetDisplay() {
+    // No server of this program runs any more, until the next start claims the profile again.
+    m_ports.claims.Release();
     m_models.display.startStopCaption = kStartServerCaption;
     m_models.display.startProgress.clear();
     m_models.display.trayBalloonText = kTrayBalloonText;
@@ -510,6 +522,7 @@ void ServerSupervisor::Shutdown() {
         TerminateServer(session.consoleWindow);
     }
     EndLaunchedProcess();
+    m_ports.claims.Release();
 }
 
 bool ServerSupervisor::ServerResponds() {

@@ -14,6 +14,7 @@
 #include "platform/window_system.h"
 #include "profiles/profile_fields.h"
 #include "server/crash_loop_guard.h"
+#include "server/profile_claims.h"
 #include "server/server_session.h"
 
 namespace zembrock {
@@ -63,7 +64,8 @@ struct SupervisorPorts {
     Dialogs& dialogs;
     Clock& clock;
     EventPump& pump;
-    Timer& watchdogTimer;  // Timer2
+    Timer& watchdogTimer;   // Timer2
+    ProfileClaims& claims;  // the profile and its ports, held while its server runs
 };
 
 // Starts, watches, restarts and stops the one dedicated server. The server is known only through
@@ -154,7 +156,10 @@ private:
     bool StoppedSince(std::uint32_t stopCount) const;
     // True, after logging each value and telling the administrator, when a value of the current
     // fields cannot be passed safely on the server's command line: the server is not started.
-    bool RefuseUnsafeArguments();
+    // Logs and shows why the server is not started, when there is a reason; true when there is.
+    bool RefuseStart(const std::vector<std::string>& problems);
+    // Claims the current profile and its ports for this program: why not, else empty.
+    std::string ClaimProfile();
     // Start() as a restart runs it: a failure is reported, not thrown.
     void StartReportingErrors();
     // A crash or hang was found: the server is restarted unless the crash-loop guard says no.

@@ -418,7 +418,7 @@ protected:
               console(h.session, *bridge.windows, h.clock, h.fields.commandHistory),
               supervisor(SupervisorModels{h.session, h.fields, h.mapLists, h.log, console, h.display},
                          SupervisorPorts{*bridge.windows, *bridge.processes, h.dialogs, h.clock, h.pump,
-                                         h.watchdogTimer},
+                                         h.watchdogTimer, h.claims},
                          "Control panel") {
             bridge.processes->SetLaunchWait(LaunchWait{h.pump, [&h] { return h.session.stoppedByUser; }});
         }

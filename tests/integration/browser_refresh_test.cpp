@@ -787,6 +787,8 @@ protected:
         auto webPost = std::make_unique<test::FakeWebPost>();
         m_webPost = webPost.get();
         ports.webPost = std::move(webPost);
+        // The test's own registry: tests run side by side on the same ports.
+        ports.claims = std::make_unique<ProfileClaims>(m_folder / "supervisors", AcquireNamedLock);
         ports.wallClock = [] { return std::time_t{1'800'000'000}; };
         ports.localAddress = "192.168.1.20";
         ports.hideToTray = true;

@@ -142,6 +142,22 @@ TEST_F(HeadlessTest, ProfilesOfOneFolderRunSideBySideAndEachHasOneSupervisor) {
                 HasSubstr("Another zembrock-launcher supervises the profile \"night\""));
     EXPECT_THAT(secondNight->Output(), Not(HasSubstr(kServerStarted)));
 
+    // A third profile on the secure port of the first is refused, naming both.
+    const std::string nightProfile = test::ReadFile(ProfileFile("night"));
+    const std::size_t port = nightProfile.find("ServerPort=") + 11;
+    const std::string nightPort = nightProfile.substr(port, nightProfile.find('\r', port) - port);
+    std::string dusk = "[server]\r\nHostName=Dusk Ops\r\nServerPort=" + nightPort + "\r\n";
+    for (const char* key : {"GamePort", "MasterPort", "AuthenticationPort"}) {
+        dusk += std::string(key) + "=" + std::to_string(test::FreeUdpPort()) + "\r\n";
+    }
+    test::WriteFile(ProfileFile("dusk"), dusk);
+    const std::unique_ptr<PipedChild> clash = Start("dusk");
+    EXPECT_TRUE(ExitedWith(WaitForEnd(*clash), 4)) << clash->Output();
+    EXPECT_THAT(clash->Output(), HasSubstr("Server not started: The Secure Game Port " + nightPort +
+                                           " of the profile \"dusk\" of "));
+    EXPECT_THAT(clash->Output(), HasSubstr("is the Secure Game Port of the profile \"night\" of "));
+    EXPECT_THAT(clash->Output(), Not(HasSubstr(kServerStarted)));
+
     for (PipedChild* program : {night.get(), day.get()}) {
         program->Signal(SIGTERM);
         EXPECT_TRUE(ExitedWith(WaitForEnd(*program), 0)) << program->Output();

@@ -289,12 +289,15 @@ TEST_F(SupervisionTest, AMessageToAFrozenServerIsThatSecondsFailedProbe) {
 }
 #endif
 
-// Two launchers started in the same moment in one game folder: each captures, renames and pushes
-// its settings into the server it created, never into the other's, though both consoles carry
-// the same title when the watchdogs first look.
+// Two launchers started in the same moment in one game folder (two profiles): each captures, renames and
+// pushes its settings into the server it created, never into the other's, though both consoles carry the same
+// title when the watchdogs first look.
 TEST_F(SupervisionTest, TwoSupervisorsStartedTogetherEachCaptureTheirOwnServer) {
     harness::SupervisionHarness other("Other control panel", ServerPorts());
     other.fields.hostName = "Day Ops";
+    // One supervisor per profile: the two launchers run two profiles of the folder.
+    m_server->supervisor.SetProfileNameSource([] { return std::string("night"); });
+    other.supervisor.SetProfileNameSource([] { return std::string("day"); });
     m_server->supervisor.StartStopAction();
     other.supervisor.StartStopAction();
     ASSERT_TRUE(m_server->watchdogTimer.Active());

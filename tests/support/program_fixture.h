@@ -61,11 +61,14 @@ protected:
     }
 
     std::filesystem::path ProfileFile(const std::string& name) const { return m_game / (name + ".tslpf"); }
-    // A profile with its own host name and master port, and further lines of its own.
+    // A profile with its own host name and ports, and further lines of its own.
     void WriteProfile(const std::string& name, const std::string& hostName,
                       const std::string& more = "") const {
-        WriteFile(ProfileFile(name), "[server]\r\nHostName=" + hostName +
-                                         "\r\nMasterPort=" + std::to_string(FreeUdpPort()) + "\r\n" + more);
+        std::string ports;
+        for (const char* key : {"ServerPort", "GamePort", "MasterPort", "AuthenticationPort"}) {
+            ports += std::string(key) + "=" + std::to_string(FreeUdpPort()) + "\r\n";
+        }
+        WriteFile(ProfileFile(name), "[server]\r\nHostName=" + hostName + "\r\n" + ports + more);
     }
 
     // The program on the game folder, its output and error output on the pipe.
@@ -73,7 +76,9 @@ protected:
                                     std::vector<std::string> environment = {}) const {
         environment.insert(environment.end(), {"ZEMBROCK_PROGRAM_DIR=" + m_game.Path().string(),
                                                "ZEMBROCK_WINDOWS_DIR=" + m_windows.Path().string(),
-                                               "XDG_CONFIG_HOME=" + m_config.Path().string()});
+                                               "XDG_CONFIG_HOME=" + m_config.Path().string(),
+                                               // The test's own locks and supervisors' ports.
+                                               "XDG_RUNTIME_DIR=" + m_runtime.Path().string()});
         return std::make_unique<PipedChild>(ZEMBROCK_LAUNCHER, arguments, environment, true);
     }
 
@@ -102,6 +107,7 @@ protected:
     TempFolder m_game;
     TempFolder m_windows;
     TempFolder m_config;
+    TempFolder m_runtime;
     std::vector<pid_t> m_servers;  // the servers seen captured
 };
 

@@ -22,7 +22,7 @@ SupervisionHarness::SupervisionHarness(std::string windowCaption, ServerBackend 
       log(ProgramFolder() / "systemlog.txt", clock, pump),
       console(session, *windows, clock, fields.commandHistory),
       supervisor(SupervisorModels{session, fields, mapLists, log, console, display},
-                 SupervisorPorts{*windows, *processes, dialogs, clock, pump, watchdogTimer},
+                 SupervisorPorts{*windows, *processes, dialogs, clock, pump, watchdogTimer, claims},
                  std::move(windowCaption)) {
     fields.serverVisibility.Fill({"LAN", "Internet"});
     fields.serverVisibility.SelectIndex(0);

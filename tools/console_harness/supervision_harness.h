@@ -19,6 +19,7 @@
 #include "platform/timer.h"
 #include "platform/window_system.h"
 #include "profiles/profile_fields.h"
+#include "server/profile_claims.h"
 #include "server/server_session.h"
 #include "server/server_supervisor.h"
 
@@ -93,6 +94,9 @@ public:
     EventLog log;
     ConsoleBridge console;
     SupervisionDisplay display;
+    // The profile's lock is taken as the program takes it; the ports are not told to others, as
+    // tests run many servers side by side on ports of their own.
+    ProfileClaims claims{{}, AcquireNamedLock};
     ServerSupervisor supervisor;
 };
 

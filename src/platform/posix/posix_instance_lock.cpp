@@ -35,14 +35,22 @@ private:
     bool m_another;
 };
 
+std::string RuntimeFolder() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");  // NOLINT(concurrency-mt-unsafe): nothing sets it
+    return runtime != nullptr && *runtime != '\0' ? runtime : "/tmp";
+}
+
 }  // namespace
 
 std::unique_ptr<InstanceLock> AcquireNamedLock(const std::string& name) {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");  // NOLINT(concurrency-mt-unsafe): start-up only
-    const std::string folder = runtime != nullptr && *runtime != '\0' ? runtime : "/tmp";
     // The user's id keeps the users of a shared /tmp apart.
-    return std::make_unique<PosixInstanceLock>(folder + "/" + name + "-" + std::to_string(getuid()) +
+    return std::make_unique<PosixInstanceLock>(RuntimeFolder() + "/" + name + "-" + std::to_string(getuid()) +
                                                ".lock");
+}
+
+std::filesystem::path SupervisorRegistryFolder() {
+    return std::filesystem::path(RuntimeFolder()) /
+           ("zembrock-launcher-supervisors-" + std::to_string(getuid()));
 }
 
 }  // namespace zembrock

@@ -1,3 +1,5 @@
+#include <system_error>
+
 #include "platform/instance_lock.h"
 #include "platform/win32/windows_api.h"
 
@@ -32,6 +34,13 @@ private:
 
 std::unique_ptr<InstanceLock> AcquireNamedLock(const std::string& name) {
     return std::make_unique<Win32InstanceLock>("Local\\" + name);
+}
+
+std::filesystem::path SupervisorRegistryFolder() {
+    // The user's own temporary folder (%TEMP%).
+    std::error_code error;
+    const std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
+    return error ? std::filesystem::path() : temporary / "zembrock-launcher-supervisors";
 }
 
 }  // namespace zembrock

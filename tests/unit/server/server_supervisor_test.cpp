@@ -16,6 +16,7 @@
 #include "core/program_folder.h"
 #include "support/fake_clock.h"
 #include "support/fake_dialogs.h"
+#include "support/fake_locks.h"
 #include "support/fake_processes.h"
 #include "support/fake_timer.h"
 #include "support/fake_window_system.h"
@@ -102,9 +103,11 @@ protected:
     EventLog m_log{m_folder / "systemlog.txt", m_clock, m_pump, [] { return std::string("T"); }};
     ConsoleBridge m_bridge{m_session, m_windows, m_clock, m_fields.commandHistory};
     SupervisionDisplay m_display;
+    test::FakeLocks m_locks;
+    ProfileClaims m_claims{m_folder / "supervisors", m_locks.Factory()};
     ServerSupervisor m_supervisor{
         SupervisorModels{m_session, m_fields, m_mapLists, m_log, m_bridge, m_display},
-        SupervisorPorts{m_windows, m_processes, m_dialogs, m_clock, m_pump, m_timer},
+        SupervisorPorts{m_windows, m_processes, m_dialogs, m_clock, m_pump, m_timer, m_claims},
         "Zembrock - Server Launcher/Editor v1.0.0"};
 };
 
@@ -188,6 +191,73 @@ TEST_F(SupervisorTest, StartThatCannotBeMadeSaysWhatIsMissingWithoutTrying) {
     EXPECT_EQ(m_display.startStopCaption, kStartServerCaption);
     EXPECT_FALSE(m_timer.Active());
     EXPECT_TRUE(m_processes.launches.empty());
+}
+
+// Another program of the user (windowed or not) that supervises the profile, or a server of
+// another profile on one of its ports, keeps the server from starting, and says who.
+TEST_F(SupervisorTest, ProfileOrPortsHeldByAnotherSupervisorKeepTheServerFromStarting) {
+    const std::string ownLock = ProfileLockName(m_folder.Path(), "night");
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<ProfileClaims>(test::FakeLocks&, const std::filesystem::path&)> other;
+        std::string reason;
+    };
+    const std::string folder = ProgramFolderText();
+    const Case cases[] = {
+        {"same profile",
+         [&](test::FakeLocks& locks, const std::filesystem::path& registry) {
+             auto other = std::make_unique<ProfileClaims>(registry, locks.Factory());
+             EXPECT_EQ(other->Claim(ownLock, {folder, "night", {}}), "");
+             return other;
+         },
+         "Another zembrock-launcher supervises the profile \"night\" of " + folder + "."},
+        {"a port of another profile",
+         [&](test::FakeLocks& locks, const std::filesystem::path& registry) {
+             auto other = std::make_unique<ProfileClaims>(registry, locks.Factory());
+             EXPECT_EQ(other->Claim("elsewhere", {"/srv/other", "day", {{"Master Port", 27017}}}), "");
+             return other;
+         },
+         "The Master Port 27017 of the profile \"night\" of " + folder +
+             " is the Master Port of the profile \"day\" of /srv/other, which another "
+             "zembrock-launcher supervises."},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        const std::unique_ptr<ProfileClaims> other = row.other(m_locks, m_folder / "supervisors");
+        m_dialogs.notices.clear();
+        const std::size_t logged = m_log.Entries().size();
+        m_supervisor.StartStopAction();
+        ASSERT_EQ(m_log.Entries().size(), logged + 1);
+        EXPECT_EQ(m_log.Entries().back().text, "Server not started: " + row.reason);
+        ASSERT_EQ(m_dialogs.notices.size(), 1U);
+        EXPECT_EQ(m_dialogs.notices[0].text, "The server was not started:\r\n" + row.reason);
+        EXPECT_EQ(m_display.startStopCaption, kStartServerCaption);
+        EXPECT_TRUE(m_processes.launches.empty());
+        EXPECT_FALSE(m_claims.Holds());
+    }
+}
+
+// The profile is held from the start until its server is stopped for good, through restarts.
+TEST_F(SupervisorTest, TheProfileIsHeldWhileItsServerRunsAndThroughRestarts) {
+    const std::string lock = ProfileLockName(m_folder.Path(), "night");
+    StartAndCapture();
+    EXPECT_TRUE(m_locks.Held(lock));
+    m_windows.RemoveWindow(m_console.console);
+    m_supervisor.Tick();  // crashed: restarted
+    EXPECT_EQ(m_processes.launches.size(), 2U);
+    EXPECT_TRUE(m_locks.Held(lock));
+    m_supervisor.Tick();
+    ASSERT_TRUE(m_session.captured);
+
+    m_supervisor.StartStopAction();
+    m_supervisor.Tick();
+    EXPECT_EQ(m_display.startStopCaption, kStartServerCaption);
+    EXPECT_FALSE(m_locks.Held(lock));
+    // The next start claims it again.
+    StartAndCapture();
+    EXPECT_TRUE(m_locks.Held(lock));
+    m_supervisor.Shutdown();
+    EXPECT_FALSE(m_locks.Held(lock));
 }
 
 TEST_F(SupervisorTest, ThreeFailedCreationsPauseBetweenAndGiveUp) {
