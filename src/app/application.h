@@ -104,7 +104,7 @@ public:
     GameModeEditor& GameModes() { return m_gameModes; }
     ConsoleBridge& Console() { return m_console; }
     ServerSupervisor& Supervisor() { return m_supervisor; }
-    ProfileClaims& Claims() { return *m_ports.claims; }
+    ProfileClaims& Claims() const { return *m_ports.claims; }
     ServerAutomation& Automation() { return m_automation; }
     Timer& WatchdogTimer() { return *m_watchdogTimer; }
     ClientLauncher& Launcher() { return m_clientLauncher; }
