@@ -32,10 +32,12 @@ struct ProcessLaunch {
 // How a creation waits when the backend that makes it must start first (Wine takes seconds to
 // start, and ten or more to make a new prefix): serving the program's events on the pump, and
 // giving up, with nothing created, as soon as cancelled() answers true (a stop, the close).
+// The creation's settle wait serves the pump too, in slices of kLaunchWaitSliceMs.
 struct LaunchWait {
     EventPump& pump;
     std::function<bool()> cancelled;
 };
+inline constexpr std::uint32_t kLaunchWaitSliceMs = 10;
 
 // Which step of ending a process failed.
 enum class TerminateResult {

@@ -261,16 +261,16 @@ private:
     };
 
     // The new server's first moments, or its end if it comes sooner. With a LaunchWait the window
-    // is served meanwhile (it shows what the start is doing), in slices of kSettleSliceMs.
+    // is served meanwhile (it shows what the start is doing), in slices of kLaunchWaitSliceMs.
     void SettleWait(ChildExit& exit, std::uint32_t settleWaitMs) const {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(settleWaitMs);
         while (true) {
             {
                 std::unique_lock<std::mutex> lock(exit.mutex);
-                const auto sliceEnd = m_launchWait
-                                          ? std::min(deadline, std::chrono::steady_clock::now() +
-                                                                   std::chrono::milliseconds(kSettleSliceMs))
-                                          : deadline;
+                const auto sliceEnd =
+                    m_launchWait ? std::min(deadline, std::chrono::steady_clock::now() +
+                                                          std::chrono::milliseconds(kLaunchWaitSliceMs))
+                                 : deadline;
                 if (exit.ended.wait_until(lock, sliceEnd, [&] { return exit.done; }) ||
                     std::chrono::steady_clock::now() >= deadline) {
                     return;
@@ -308,8 +308,6 @@ private:
         close(pidFd);
         return result;
     }
-
-    static constexpr int kSettleSliceMs = 10;
 
     Launch m_lastLaunch;
     std::optional<LaunchWait> m_launchWait;

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "platform/file_names.h"
@@ -74,7 +76,7 @@ public:
             return std::nullopt;
         }
         const ProcessHandle thread(created.hThread);
-        WaitForSingleObject(created.hProcess, launch.settleWaitMs);
+        SettleWait(created.hProcess, launch.settleWaitMs);
         ForgetEndedLaunches();
         // The handle is kept: while it is open Windows gives the id to no other process, so
         // ending the process by its id later can only reach this one.
@@ -104,6 +106,7 @@ public:
     }
 
     std::uint32_t OwnProcessId() override { return GetCurrentProcessId(); }
+    void SetLaunchWait(const LaunchWait& wait) override { m_launchWait.emplace(wait); }
 
     std::optional<AffinityMasks> ReadAffinity(std::uint32_t processId) override {
         const ProcessHandle process =
@@ -150,7 +153,25 @@ private:
         }
     }
 
+    // The new server's first moments, or its end if it comes sooner. With a LaunchWait the window
+    // is served meanwhile (it shows what the start is doing).
+    void SettleWait(HANDLE process, std::uint32_t settleWaitMs) const {
+        if (!m_launchWait) {
+            WaitForSingleObject(process, settleWaitMs);
+            return;
+        }
+        const ULONGLONG deadline = GetTickCount64() + settleWaitMs;
+        for (ULONGLONG now = GetTickCount64(); now < deadline; now = GetTickCount64()) {
+            const auto slice = static_cast<DWORD>(std::min<ULONGLONG>(deadline - now, kLaunchWaitSliceMs));
+            if (WaitForSingleObject(process, slice) != WAIT_TIMEOUT) {
+                return;
+            }
+            m_launchWait->pump.PumpOnce();
+        }
+    }
+
     std::map<std::uint32_t, HANDLE> m_launched;  // processes created here, by id
+    std::optional<LaunchWait> m_launchWait;
 };
 
 }  // namespace
