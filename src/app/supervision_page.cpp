@@ -93,11 +93,11 @@ SupervisionPage::SupervisionPage(Models models, QWidget* parent)
     auto* right = new QVBoxLayout;
     right->addWidget(guard);
     right->addWidget(notify);
-    right->addWidget(monitoring);
     right->addWidget(m_problem);
     right->addStretch();
     auto* left = new QVBoxLayout;
     left->addWidget(schedule);
+    left->addWidget(monitoring);
     left->addStretch();
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(left, 1);

@@ -8,7 +8,7 @@
 namespace zembrock {
 
 // The longest request head the status endpoint reads; a longer one is refused and closed.
-inline constexpr std::size_t kStatusRequestLimit = 8 * 1024;
+inline constexpr std::size_t kStatusRequestLimit = std::size_t{8} * 1024;
 
 // How far the bytes received on a connection go.
 enum class RequestProgress {

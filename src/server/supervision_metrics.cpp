@@ -1,7 +1,6 @@
 #include "server/supervision_metrics.h"
 
 #include <charconv>
-#include <cstdio>
 #include <system_error>
 
 #include "console/status_parser.h"
@@ -167,10 +166,10 @@ std::string JsonStringOfAnsi(std::string_view text) {
             json += '\\';
             json += c;
         } else if (byte < 0x20) {
-            std::array<char, 8> escape{};
-            const int length =
-                std::snprintf(escape.data(), escape.size(), "\\u%04x", static_cast<unsigned>(byte));
-            json.append(escape.data(), static_cast<std::size_t>(length));
+            constexpr std::string_view kHex = "0123456789abcdef";
+            json += "\\u00";
+            json += kHex[byte >> 4U];
+            json += kHex[byte & 0xFU];
         } else {
             json += c;
         }
@@ -218,27 +217,25 @@ std::string RenderMetrics(const SupervisionSnapshot& snapshot) {
 }
 
 std::string RenderStatusJson(const SupervisionSnapshot& snapshot) {
-    std::string json = "{\"profile\":" + JsonStringOfAnsi(snapshot.profile);
-    json += ",\"state\":\"" + std::string(StateName(snapshot.state)) + "\"";
-    json += ",\"up\":" + std::string(snapshot.up ? "true" : "false");
-    json += ",\"address\":{\"host\":" + JsonStringOfAnsi(snapshot.hostAddress) +
-            ",\"public\":" + JsonStringOfAnsi(snapshot.publicAddress) + "}";
-    json += ",\"ports\":{\"game\":" + JsonPort(snapshot.ports.game) +
-            ",\"secure\":" + JsonPort(snapshot.ports.secure) +
-            ",\"master\":" + JsonPort(snapshot.ports.master) +
-            ",\"auth\":" + JsonPort(snapshot.ports.authentication) + "}";
-    json += ",\"map\":" + JsonStringOfAnsi(snapshot.map);
-    json += ",\"maxPlayers\":" + std::to_string(snapshot.maxPlayers);
-    json += ",\"players\":[";
+    std::string json = R"({"profile":)" + JsonStringOfAnsi(snapshot.profile);
+    json += R"(,"state":")" + std::string(StateName(snapshot.state)) + "\"";
+    json += R"(,"up":)" + std::string(snapshot.up ? "true" : "false");
+    json += R"(,"address":{"host":)" + JsonStringOfAnsi(snapshot.hostAddress) + R"(,"public":)" +
+            JsonStringOfAnsi(snapshot.publicAddress) + "}";
+    json += R"(,"ports":{"game":)" + JsonPort(snapshot.ports.game) + R"(,"secure":)" +
+            JsonPort(snapshot.ports.secure) + R"(,"master":)" + JsonPort(snapshot.ports.master) +
+            R"(,"auth":)" + JsonPort(snapshot.ports.authentication) + "}";
+    json += R"(,"map":)" + JsonStringOfAnsi(snapshot.map);
+    json += R"(,"maxPlayers":)" + std::to_string(snapshot.maxPlayers);
+    json += R"(,"players":[)";
     for (std::size_t i = 0; i < snapshot.players.size(); ++i) {
         const SnapshotPlayer& player = snapshot.players[i];
-        json += (i == 0 ? "{\"name\":" : ",{\"name\":") + JsonStringOfAnsi(player.name) +
-                ",\"score\":" + JsonNumberOrString(player.score) +
-                ",\"ping\":" + JsonNumberOrString(player.ping) + "}";
+        json += (i == 0 ? R"({"name":)" : R"(,{"name":)") + JsonStringOfAnsi(player.name) + R"(,"score":)" +
+                JsonNumberOrString(player.score) + R"(,"ping":)" + JsonNumberOrString(player.ping) + "}";
     }
-    json += "],\"lastRestart\":";
+    json += R"(],"lastRestart":)";
     if (snapshot.lastRestartCause) {
-        json += "{\"time\":" + JsonStringOfAnsi(snapshot.lastRestart) + ",\"cause\":\"" +
+        json += R"({"time":)" + JsonStringOfAnsi(snapshot.lastRestart) + R"(,"cause":")" +
                 std::string(CauseName(*snapshot.lastRestartCause)) + "\"}";
     } else {
         json += "null";

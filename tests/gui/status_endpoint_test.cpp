@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "server/status_http.h"
 #include "support/fake_clock.h"
 #include "support/temp_folder.h"
 
