@@ -11,6 +11,7 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -101,7 +102,7 @@ protected:
         }
         return texts;
     }
-    long LogCount(const std::string& part) const {
+    std::ptrdiff_t LogCount(const std::string& part) const {
         const std::vector<std::string> texts = LogTexts();
         return std::count_if(texts.begin(), texts.end(), [&part](const std::string& text) {
             return text.find(part) != std::string::npos;
