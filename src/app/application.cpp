@@ -8,12 +8,14 @@
 #include "app/qt_network.h"
 #include "app/qt_ports.h"
 #include "app/qt_web_post.h"
+#include "app/status_endpoint.h"
 #include "core/folder_listing.h"
 #include "core/program_folder.h"
 #include "core/window_title.h"
 #include "maps/map_catalogue.h"
 #include "platform/network.h"
 #include "platform/printed_dialogs.h"
+#include "platform/process_usage.h"
 #include "platform/server_backend.h"
 #include "platform/system_clock.h"
 #include "profiles/game_settings.h"
@@ -68,6 +70,7 @@ Application::Application(ApplicationPorts ports)
       m_automationTimer(std::make_unique<QtTimer>([this] {
           const std::optional<std::time_t> planned = m_automation.PlannedRestart();
           m_automation.Tick();
+          m_statusEndpoint->Follow(m_fields.supervision);
           if (m_automation.PlannedRestart() != planned) {
               m_window->RenderAutomation();
           }
@@ -157,7 +160,12 @@ Application::Application(ApplicationPorts ports)
                                                              *m_ports.clock,
                                                              *m_ports.pump,
                                                              *m_ports.userSettings},
-                                            m_ports.hideToTray)) {
+                                            m_ports.hideToTray)),
+      m_statusEndpoint(std::make_unique<StatusEndpoint>(m_log, [this] {
+          return TakeSnapshot(SnapshotSources{
+              m_profiles.CurrentProfileName(), m_session, m_display, m_fields, m_supervisor.Restarts(),
+              m_console.MirrorText(), m_ports.localAddress, m_ports.clock->NowMs(), OwnProcessUsage()});
+      })) {
     m_supervisor.SetObserver([this] { m_window->RenderSupervision(); });
     m_supervisor.SetIncidentObserver([this](SupervisionIncident incident, const std::string& text) {
         m_automation.Tell(text);
@@ -219,10 +227,11 @@ Application::Application(ApplicationPorts ports)
         }
     });
     // A profile load sets the minutes and "Player table every" as the administrator would, and
-    // the supervision options take the profile's values.
+    // the supervision options and the endpoint take the profile's values.
     m_profiles.SetLoadObserver([this] {
         m_fields.logMins = m_playerLog.ProfileLoaded(m_fields.logStatus, m_fields.logMins);
         m_automation.Apply(m_fields.supervision);
+        m_statusEndpoint->Apply(m_fields.supervision);
     });
 }
 

@@ -49,6 +49,7 @@
 namespace zembrock {
 
 class MainWindow;
+class StatusEndpoint;
 
 // The backends the program runs on; tests hand in fakes for the interactive ones.
 struct ApplicationPorts {
@@ -110,6 +111,7 @@ public:
     ClientLauncher& Launcher() { return m_clientLauncher; }
     Timer& ClientTimer() { return *m_clientTimer; }
     ServerWatch& Watch() { return m_serverWatch; }
+    StatusEndpoint& Endpoint() { return *m_statusEndpoint; }
 
     // Start-up steps.
     bool AnotherInstanceRunning() override;
@@ -166,6 +168,7 @@ private:
     std::unique_ptr<Timer> m_clientTimer;  // Timer1
     ClientLauncher m_clientLauncher;
     std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<StatusEndpoint> m_statusEndpoint;  // "/metrics" and "/status" when the profile asks
     std::function<void(SupervisionIncident)> m_incidentListener;
 };
 

@@ -70,6 +70,22 @@ SupervisionPage::SupervisionPage(Models models, QWidget* parent)
     notifyForm->addRow(new QLabel(QStringLiteral("Post crashes and restarts to this webhook:"), notify));
     notifyForm->addRow(url);
 
+    auto* monitoring = new QGroupBox(QStringLiteral("Monitoring:"), this);
+    auto* monitoringForm = new QFormLayout(monitoring);
+    auto* address = m_bindings.Text(monitoring, "txtStatusAddress", options.statusAddress, 0, edited);
+    auto* port = m_bindings.Text(monitoring, "txtStatusPort", options.statusPort, 5, edited);
+    port->setMaximumWidth(kNumberWidth);
+    port->setPlaceholderText(QStringLiteral("off"));
+    AllowOnlyCharacters(port, QStringLiteral("0123456789"));
+    auto* endpoint = new QHBoxLayout;
+    endpoint->addWidget(address);
+    endpoint->addWidget(new QLabel(QStringLiteral(":"), monitoring));
+    endpoint->addWidget(port);
+    monitoringForm->addRow(QStringLiteral("Serve metrics and status at:"), endpoint);
+    auto* token = m_bindings.Text(monitoring, "txtStatusToken", options.statusToken, 0, edited);
+    token->setEchoMode(QLineEdit::Password);
+    monitoringForm->addRow(QStringLiteral("Bearer token:"), token);
+
     m_problem->setObjectName(QStringLiteral("lblSupervisionProblem"));
     m_problem->setStyleSheet(QStringLiteral("color: red"));
     m_problem->setWordWrap(true);
@@ -81,6 +97,7 @@ SupervisionPage::SupervisionPage(Models models, QWidget* parent)
     right->addStretch();
     auto* left = new QVBoxLayout;
     left->addWidget(schedule);
+    left->addWidget(monitoring);
     left->addStretch();
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(left, 1);

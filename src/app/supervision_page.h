@@ -14,8 +14,8 @@ class QLabel;
 namespace zembrock {
 
 // The "Supervision" page: the opt-in restarts on a schedule with their warnings, the crash-loop
-// guard and the webhook notifications of the current profile. Every edit takes effect at once;
-// the profile stores the fields when it is saved.
+// guard, the webhook notifications and the metrics and status endpoint of the current profile. Every edit
+// takes effect at once; the profile stores the fields when it is saved.
 class SupervisionPage : public QWidget {
     Q_OBJECT
 

@@ -18,6 +18,9 @@ struct SupervisionOptions {
     std::string crashLoopCrashes = "5";        // crashes or hangs ...
     std::string crashLoopMinutes = "10";       // ... within these minutes
     std::string webhookUrl;                    // "Notify this webhook:"
+    std::string statusAddress = "127.0.0.1";   // "Serve metrics and status at:" address ...
+    std::string statusPort;                    // ... and port; empty: not served
+    std::string statusToken;                   // "Bearer token:", asked of every request when set
 
     bool operator==(const SupervisionOptions&) const = default;
 };

@@ -247,6 +247,9 @@ void Profiles::LoadSupervision(const IniDocument& profile) {
     options.crashLoopCrashes = profile.Read(kSupervision, "CrashLoopCrashes", defaults.crashLoopCrashes);
     options.crashLoopMinutes = profile.Read(kSupervision, "CrashLoopMinutes", defaults.crashLoopMinutes);
     options.webhookUrl = profile.Read(kSupervision, "WebhookUrl", defaults.webhookUrl);
+    options.statusAddress = profile.Read(kSupervision, "StatusAddress", defaults.statusAddress);
+    options.statusPort = profile.Read(kSupervision, "StatusPort", defaults.statusPort);
+    options.statusToken = profile.Read(kSupervision, "StatusToken", defaults.statusToken);
 }
 
 void Profiles::SaveSupervision(IniDocument& profile) const {
@@ -265,6 +268,9 @@ void Profiles::SaveSupervision(IniDocument& profile) const {
     profile.SetValue(kSupervision, "CrashLoopCrashes", options.crashLoopCrashes);
     profile.SetValue(kSupervision, "CrashLoopMinutes", options.crashLoopMinutes);
     profile.SetValue(kSupervision, "WebhookUrl", options.webhookUrl);
+    profile.SetValue(kSupervision, "StatusAddress", options.statusAddress);
+    profile.SetValue(kSupervision, "StatusPort", options.statusPort);
+    profile.SetValue(kSupervision, "StatusToken", options.statusToken);
 }
 
 bool Profiles::SaveProfile() {

@@ -17,9 +17,11 @@ bool CrashLoopGuard::CrashFound(std::uint32_t nowMs) {
     return !m_settings.enabled || m_crashTimesMs.size() < limit;
 }
 
-void CrashLoopGuard::Restarted(const std::string& localTime) {
+void CrashLoopGuard::Restarted(const std::string& localTime, RestartCause cause) {
     ++m_restartCount;
+    ++m_restartsByCause.at(static_cast<std::size_t>(cause));
     m_lastRestart = localTime;
+    m_lastCause = cause;
 }
 
 }  // namespace zembrock

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,12 @@ struct CrashLoopSettings {
 
     bool operator==(const CrashLoopSettings&) const = default;
 };
+
+// Why the program restarted the server: it crashed, it hung, its schedule came, or the
+// administrator asked for it. The numbers index the counts by cause.
+enum class RestartCause : std::uint8_t { Crash = 0, Hang = 1, Schedule = 2, User = 3 };
+inline constexpr std::array<RestartCause, 4> kRestartCauses = {RestartCause::Crash, RestartCause::Hang,
+                                                               RestartCause::Schedule, RestartCause::User};
 
 // Counts the program's own restarts of the server: every one for the counter the window always
 // shows, the crashes and hang restarts within the last M minutes for the guard.
@@ -32,18 +40,24 @@ public:
     // this is the N-th crash or hang within M minutes: the loop stops here. Crashes are counted
     // while the guard is disabled too, so enabling it judges the recent past.
     bool CrashFound(std::uint32_t nowMs);
-    // A restart was made (any kind, scheduled too): for the counter.
-    void Restarted(const std::string& localTime);
+    // A restart was made (any kind, scheduled too): for the counters.
+    void Restarted(const std::string& localTime, RestartCause cause);
     // The administrator started the server again: the guard's window starts afresh.
     void Reset() { m_crashTimesMs.clear(); }
     int RestartCount() const { return m_restartCount; }               // since the program started
     const std::string& LastRestart() const { return m_lastRestart; }  // local time text, empty when none
+    int RestartCount(RestartCause cause) const {
+        return m_restartsByCause.at(static_cast<std::size_t>(cause));
+    }
+    std::optional<RestartCause> LastCause() const { return m_lastCause; }  // nullopt when none
 
 private:
     CrashLoopSettings m_settings;
     std::vector<std::uint32_t> m_crashTimesMs;  // the crashes inside the window, oldest first
     int m_restartCount = 0;
+    std::array<int, kRestartCauses.size()> m_restartsByCause{};
     std::string m_lastRestart;
+    std::optional<RestartCause> m_lastCause;
 };
 
 }  // namespace zembrock

@@ -29,6 +29,8 @@ struct ServerSession {
     bool stoppedByUser = false;                      // a stop was asked for: no restart follows
     std::int16_t noResponseCount = 0;                // failed probes in a row
     std::int16_t respondTries = 8;                   // failed probes in a row that restart the server
+    std::optional<std::uint32_t> lastAnswerMs;       // when a probe was last answered (clock time)
+    std::uint32_t lastProbeMs = 0;                   // how long the last probe took to come back
     // When a message or probe to the console last ran out its bound; empty once one is answered.
     std::optional<std::uint32_t> silentSinceMs;
     bool silenceUncounted = false;  // a console message ran out its bound since the watchdog's last tick

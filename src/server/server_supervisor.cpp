@@ -133,7 +133,7 @@ bool ServerSupervisor::RestartAsPlanned(const std::string& reason) {
     }
     m_models.log.LogSystemMessage(reason, kLogInformation);
     Tell(SupervisionIncident::ScheduledRestart, reason);
-    CountRestart();
+    CountRestart(RestartCause::Schedule);
     ++m_stopCount;
     m_models.session.stoppedByUser = true;
     m_startAfterStop = true;
@@ -147,8 +147,8 @@ void ServerSupervisor::Tell(SupervisionIncident incident, const std::string& tex
     }
 }
 
-void ServerSupervisor::CountRestart() {
-    m_guard.Restarted(EventLog::LocalTimestamp());
+void ServerSupervisor::CountRestart(RestartCause cause) {
+    m_guard.Restarted(EventLog::LocalTimestamp(), cause);
     m_models.display.restartCounter =
         SupervisionDisplay::RestartCounterText(m_guard.RestartCount(), m_guard.LastRestart());
 }
@@ -156,7 +156,7 @@ void ServerSupervisor::CountRestart() {
 void ServerSupervisor::RestartAfterFailure(SupervisionIncident incident, const std::string& text) {
     Tell(incident, text);
     if (m_guard.CrashFound(m_ports.clock.NowMs())) {
-        RestartServer();
+        RestartServer(incident == SupervisionIncident::Hung ? RestartCause::Hang : RestartCause::Crash);
         return;
     }
     StopRestarting();
@@ -488,11 +488,11 @@ void ServerSupervisor::SupervisionLost() {
     RestartAfterFailure(SupervisionIncident::Crashed, "Server has crashed or exited.");
 }
 
-void ServerSupervisor::RestartServer() {
+void ServerSupervisor::RestartServer(RestartCause cause) {
     ServerSession& session = m_models.session;
     m_ports.watchdogTimer.Stop();
     m_models.log.LogSystemMessage("Server restarting.", kLogInformation);
-    CountRestart();
+    CountRestart(cause);
     TerminateServer(session.consoleWindow);
     // A console gone from sight may still have its process (a hung one whose title never took).
     EndLaunchedProcess();
@@ -537,8 +537,12 @@ bool ServerSupervisor::ServerResponds() {
             continue;
         }
         probed = true;
-        if (windows.Probe(window, kWindowMessageTimeoutMs)) {
+        const std::uint32_t sentMs = m_ports.clock.NowMs();
+        const bool answered = windows.Probe(window, kWindowMessageTimeoutMs);
+        session.lastProbeMs = m_ports.clock.NowMs() - sentMs;
+        if (answered) {
             session.responded = true;
+            session.lastAnswerMs = sentMs + session.lastProbeMs;
         }
     }
     if (probed) {

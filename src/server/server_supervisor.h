@@ -116,7 +116,7 @@ public:
     bool RestartAsPlanned(const std::string& reason);
     // One tick of the watchdog timer.
     void Tick();
-    void RestartServer();
+    void RestartServer(RestartCause cause);
     // Ends the process that owns the console window (NotFound when there is none).
     TerminateResult TerminateServer(WindowHandle consoleWindow);
     // True when a window of the console's process with the console's title answers a probe.
@@ -130,6 +130,8 @@ public:
     // The program is closing: the watchdog stops for good, a start or restart under way is
     // cancelled, and the server ends, captured or still opening its console.
     void Shutdown();
+    // The restarts so far, by cause, and the last one.
+    const CrashLoopGuard& Restarts() const { return m_guard; }
     // The process that owns the console window, 0 when there is none.
     std::uint32_t ConsoleProcessId() {
         return m_ports.windows.OwnerProcessId(m_models.session.consoleWindow);
@@ -165,7 +167,7 @@ private:
     // A crash or hang was found: the server is restarted unless the crash-loop guard says no.
     void RestartAfterFailure(SupervisionIncident incident, const std::string& text);
     void StopRestarting();
-    void CountRestart();
+    void CountRestart(RestartCause cause);
     void Tell(SupervisionIncident incident, const std::string& text);
     bool StartProcess(const ProcessLaunch& launch);
     void Capture();

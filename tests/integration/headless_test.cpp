@@ -11,6 +11,7 @@
 
 #include <array>
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -313,6 +314,73 @@ TEST_F(HeadlessTest, TheCrashLoopGuardsStopEndsWithStatusFiveOnceItsNotification
     const auto answered = webhook.AnswerTo("Night Ops: Server crashed or hung 1 times within 10 minutes");
     ASSERT_TRUE(answered) << "the guard's notification never got through";
     EXPECT_LT(*answered, ended);
+}
+
+// One HTTP exchange on the loopback: the request sent, everything read up to the server's close;
+// empty when no connection was made.
+std::string HttpExchange(int port, const std::string& request) {
+    const int client = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the socket calls take a sockaddr
+    const auto* generic = reinterpret_cast<const sockaddr*>(&address);
+    std::string response;
+    if (client >= 0 && connect(client, generic, sizeof(address)) == 0 &&
+        send(client, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
+        std::array<char, 4096> buffer{};
+        pollfd entry{client, POLLIN, 0};
+        while (poll(&entry, 1, test::kProgramStepTimeoutMs) == 1) {
+            const ssize_t count = recv(client, buffer.data(), buffer.size(), 0);
+            if (count <= 0) {
+                break;
+            }
+            response.append(buffer.data(), static_cast<std::size_t>(count));
+        }
+    }
+    if (client >= 0) {
+        close(client);
+    }
+    return response;
+}
+
+TEST_F(HeadlessTest, ServesMetricsBehindItsTokenThatCountAKilledServerAsACrash) {
+    WriteProfile("night", "Night Ops", "[supervision]\r\nStatusPort=0\r\nStatusToken=s3cret\r\n");
+    const std::unique_ptr<PipedChild> program = Start("night");
+    const std::optional<pid_t> server = WaitForCapture(*program);
+    ASSERT_TRUE(server) << program->Output();
+    constexpr std::string_view kServed = "Metrics and status served at http://127.0.0.1:";
+    const std::size_t served = program->Output().find(kServed);
+    ASSERT_NE(served, std::string::npos) << program->Output();
+    const std::string& output = program->Output();
+    int port = 0;
+    ASSERT_EQ(
+        std::from_chars(output.data() + served + kServed.size(), output.data() + output.size(), port).ec,
+        std::errc());
+    const std::string request = "GET /metrics HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    const std::string withToken = request + "Authorization: Bearer s3cret\r\n\r\n";
+
+    EXPECT_THAT(HttpExchange(port, request + "\r\n"), testing::StartsWith("HTTP/1.1 401 "));
+    EXPECT_TRUE(test::Eventually([&] {
+        return HttpExchange(port, withToken).find("\nzembrock_server_up{profile=\"night\"} 1\n") !=
+               std::string::npos;
+    }));
+
+    ASSERT_EQ(kill(*server, SIGKILL), 0);
+    EXPECT_TRUE(test::Eventually(
+        [&] {
+            const std::string metrics = HttpExchange(port, withToken);
+            return metrics.find("\nzembrock_restarts_total{profile=\"night\",cause=\"crash\"} 1\n") !=
+                       std::string::npos &&
+                   metrics.find("\nzembrock_server_up{profile=\"night\"} 1\n") != std::string::npos;
+        },
+        std::chrono::seconds(20)))
+        << HttpExchange(port, withToken);
+
+    program->Signal(SIGTERM);
+    EXPECT_TRUE(ExitedWith(WaitForEnd(*program), 0)) << program->Output();
+    EXPECT_THAT(program->Output(), HasSubstr("Metrics and status: a request from 127.0.0.1 was refused"));
 }
 
 }  // namespace

@@ -15,11 +15,13 @@
 #include <csignal>
 #endif
 
+#include "console/status_parser.h"
 #include "core/console_value.h"
 #include "core/pumped_wait.h"
 #include "messages/message_profiles.h"
 #include "messages/message_rotation.h"
 #include "server/server_automation.h"
+#include "server/supervision_metrics.h"
 #include "support/eventually.h"
 #include "support/fake_timer.h"
 #include "support/fake_web_post.h"
@@ -36,6 +38,18 @@ protected:
     void SetUp() override {
         StandinFixture::SetUp();
         m_server->fields.hostName = "Night Ops";
+    }
+
+    // What the status endpoint would serve of this supervision now.
+    SupervisionSnapshot Snapshot() const {
+        return TakeSnapshot(SnapshotSources{"Night", m_server->session, m_server->display, m_server->fields,
+                                            m_server->supervisor.Restarts(), m_server->console.MirrorText(),
+                                            "127.0.0.1", m_server->clock.NowMs(), std::nullopt});
+    }
+    // Asks the server for its players and watches until the snapshot holds `count` of them.
+    bool PlayersComeToBe(std::size_t count) {
+        return m_server->console.SendConsoleCommand("status") &&
+               m_server->RunWatchdog([&] { return Snapshot().players.size() == count; }, 5);
     }
 
     // Whether the console mirror comes to show the text: the server prints what it was sent
@@ -159,6 +173,33 @@ TEST_F(SupervisionTest, CrashedServerIsReportedAndRestarted) {
     // same, and the address is picked up again.
     ASSERT_TRUE(m_server->RunWatchdog([this] { return !m_server->session.publicIp.empty(); }, 5));
     EXPECT_THAT(m_server->console.MirrorText(), testing::StartsWith("]start_map_rotate"));
+}
+
+TEST_F(SupervisionTest, TheStatusLosesAKickedPlayerAndTheMetricsCountAKilledServerAsACrash) {
+    StartAndCapture();
+    ASSERT_TRUE(PlayersComeToBe(4));
+    const std::vector<PlayerRow> rows = ParseStatusMirror(m_server->console.MirrorText());
+    ASSERT_EQ(rows.size(), 4U);
+    const std::string kicked = "\"name\":" + JsonStringOfAnsi(rows.front().player);
+    EXPECT_THAT(RenderStatusJson(Snapshot()), HasSubstr(kicked));
+
+    ASSERT_TRUE(m_server->console.SendConsoleCommand("clientkick " + rows.front().id));
+    ASSERT_TRUE(PlayersComeToBe(3));
+    EXPECT_THAT(RenderStatusJson(Snapshot()), testing::Not(HasSubstr(kicked)));
+    EXPECT_THAT(RenderMetrics(Snapshot()), HasSubstr("\nzembrock_players_online{profile=\"Night\"} 3\n"));
+    EXPECT_THAT(RenderMetrics(Snapshot()), HasSubstr("\nzembrock_server_up{profile=\"Night\"} 1\n"));
+
+    const std::uint32_t firstProcess = m_server->session.consoleProcessId;
+    ASSERT_EQ(m_server->processes->Terminate(firstProcess), TerminateResult::Terminated);
+    ASSERT_TRUE(m_server->RunWatchdog(
+        [this, firstProcess] {
+            return m_server->session.captured && m_server->session.consoleProcessId != firstProcess;
+        },
+        15));
+    const std::string metrics = RenderMetrics(Snapshot());
+    EXPECT_THAT(metrics, HasSubstr("\nzembrock_restarts_total{profile=\"Night\",cause=\"crash\"} 1\n"));
+    EXPECT_THAT(metrics, HasSubstr("\nzembrock_restarts_total{profile=\"Night\",cause=\"hang\"} 0\n"));
+    EXPECT_THAT(RenderStatusJson(Snapshot()), HasSubstr(R"("cause":"crash"})"));
 }
 
 TEST_F(SupervisionTest, AStopDuringTheRestartPauseLeavesNoServerRunning) {

@@ -163,7 +163,7 @@ protected:
         m_rig.colours.font = 2;
         f.commandHistory = {"status"};
         m_rig.log.SetFileLogging(true);
-        f.supervision = {"01:00", "2", "3", true, "4", "5", "http://x"};
+        f.supervision = {"01:00", "2", "3", true, "4", "5", "http://x", "::1", "9100", "t"};
     }
 
     Rig m_rig;
@@ -551,7 +551,8 @@ TEST_F(ProfilesTest, SaveWritesEveryKeyInOrderIntoANewFile) {
 }
 
 TEST_F(ProfilesTest, SupervisionOptionsAreStoredInTheirOwnSectionOnceTheyLeaveTheirDefaults) {
-    const SupervisionOptions chosen{"04:00, 16:30", "6", "15, 1", true, "3", "7", "https://hooks.example/x"};
+    const SupervisionOptions chosen{
+        "04:00, 16:30", "6", "15, 1", true, "3", "7", "https://hooks.example/x", "0.0.0.0", "9410", "s3cret"};
     m_rig.fields.supervision = chosen;
     ASSERT_TRUE(m_rig.profiles.SaveProfile());
     EXPECT_TRUE(ReadFile(ProfileFile("default"))
@@ -562,7 +563,10 @@ TEST_F(ProfilesTest, SupervisionOptionsAreStoredInTheirOwnSectionOnceTheyLeaveTh
                                "CRASHLOOPGUARD=1\r\n"
                                "CRASHLOOPCRASHES=3\r\n"
                                "CRASHLOOPMINUTES=7\r\n"
-                               "WEBHOOKURL=https://hooks.example/x\r\n"));
+                               "WEBHOOKURL=https://hooks.example/x\r\n"
+                               "STATUSADDRESS=0.0.0.0\r\n"
+                               "STATUSPORT=9410\r\n"
+                               "STATUSTOKEN=s3cret\r\n"));
     m_rig.fields.supervision = {};
     m_rig.profiles.LoadProfile();
     EXPECT_EQ(m_rig.fields.supervision, chosen);

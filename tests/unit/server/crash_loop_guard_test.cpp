@@ -93,17 +93,23 @@ INSTANTIATE_TEST_SUITE_P(
         GuardCase{"OneCrashStopsWhenNIsOne", CrashLoopSettings{true, 1, 10}, {{0, false}}}),
     [](const testing::TestParamInfo<GuardCase>& row) { return std::string(row.param.name); });
 
-TEST(CrashLoopGuardCounterTest, CountsEveryRestartAndOutlivesReset) {
+TEST(CrashLoopGuardCounterTest, CountsEveryRestartByCauseAndOutlivesReset) {
     CrashLoopGuard guard;
     EXPECT_EQ(guard.RestartCount(), 0);
     EXPECT_EQ(guard.LastRestart(), "");
+    EXPECT_EQ(guard.LastCause(), std::nullopt);
 
-    guard.Restarted("2026-01-10 03:00:01");
-    guard.Restarted("2026-01-10 04:00:02");
+    guard.Restarted("2026-01-10 03:00:01", RestartCause::Hang);
+    guard.Restarted("2026-01-10 03:30:00", RestartCause::Schedule);
+    guard.Restarted("2026-01-10 04:00:02", RestartCause::Hang);
     guard.Reset();
 
-    EXPECT_EQ(guard.RestartCount(), 2);
+    EXPECT_EQ(guard.RestartCount(), 3);
+    EXPECT_EQ(guard.RestartCount(RestartCause::Hang), 2);
+    EXPECT_EQ(guard.RestartCount(RestartCause::Schedule), 1);
+    EXPECT_EQ(guard.RestartCount(RestartCause::Crash), 0);
     EXPECT_EQ(guard.LastRestart(), "2026-01-10 04:00:02");
+    EXPECT_EQ(guard.LastCause(), RestartCause::Hang);
 }
 
 }  // namespace

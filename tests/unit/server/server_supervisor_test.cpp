@@ -552,6 +552,8 @@ TEST_F(SupervisorTest, HungConsoleIsRestartedAfterTheConfiguredFailures) {
     EXPECT_FALSE(m_session.captured);
     EXPECT_EQ(m_session.consoleTitle, kServerConsoleTitle);
     EXPECT_EQ(m_timer.IntervalMs(), 2000U);
+    EXPECT_EQ(m_supervisor.Restarts().RestartCount(RestartCause::Hang), 1);
+    EXPECT_EQ(m_supervisor.Restarts().RestartCount(RestartCause::Crash), 0);
 
     m_supervisor.Tick();  // the new console is captured again
     EXPECT_TRUE(m_session.captured);
@@ -563,8 +565,10 @@ TEST_F(SupervisorTest, AnsweringAgainIsReportedAndRefreshesTheMirror) {
     m_supervisor.Tick();
     m_windows.Find(m_console.console)->hung = false;
     m_windows.Find(m_console.output)->text = "]status\r\n";
+    EXPECT_FALSE(m_session.lastAnswerMs) << "the hung console's probe was not answered";
     m_supervisor.Tick();
     EXPECT_EQ(LogTexts().back(), "Server respond OK!");
+    EXPECT_EQ(m_session.lastAnswerMs, m_clock.NowMs());
     EXPECT_EQ(m_session.noResponseCount, 0);
     EXPECT_EQ(m_bridge.MirrorText(), "]status\r\n");
 }
@@ -578,6 +582,8 @@ TEST_F(SupervisorTest, VanishedConsoleIsReportedAsCrashAndRestarted) {
     EXPECT_EQ(texts.back(), "Server successfully started.");
     EXPECT_EQ(m_processes.launches.size(), 2U);
     EXPECT_TRUE(m_session.remoteInfo.empty());
+    EXPECT_EQ(m_supervisor.Restarts().RestartCount(RestartCause::Crash), 1);
+    EXPECT_EQ(m_supervisor.Restarts().LastCause(), RestartCause::Crash);
 }
 
 TEST_F(SupervisorTest, CrashLoopGuardStopsTheRestartsAtTheNthCrashUntilTheAdministratorStarts) {
@@ -655,6 +661,8 @@ TEST_F(SupervisorTest, APlannedRestartStopsAsTheAdministratorWouldAndStartsAgain
     EXPECT_THAT(LogTexts(), testing::Not(testing::Contains("Server has crashed or exited.")));
     EXPECT_THAT(told, ElementsAre("Scheduled restart."));
     EXPECT_THAT(m_display.restartCounter, StartsWith("Restarts since start-up: 1 (last "));
+    EXPECT_EQ(m_supervisor.Restarts().RestartCount(RestartCause::Schedule), 1);
+    EXPECT_EQ(m_supervisor.Restarts().LastCause(), RestartCause::Schedule);
 }
 
 TEST_F(SupervisorTest, AStopDuringAPlannedRestartCancelsItsStart) {
