@@ -36,6 +36,11 @@ std::vector<ClaimedPort> ClaimedPorts(const ProfileFields& fields) {
             ports.push_back({caption, *number});
         }
     }
+    // Port 0 lets the system choose one, which no other server can have asked for.
+    if (const std::optional<int> number = ParseDigits(TrimBlanks(fields.supervision.statusPort));
+        number && *number != 0) {
+        ports.push_back({"Status Endpoint Port", *number});
+    }
     return ports;
 }
 

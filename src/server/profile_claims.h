@@ -24,8 +24,8 @@ struct SupervisorEntry {
     std::vector<ClaimedPort> ports;
 };
 
-// The ports the profile's server listens on, those that are whole numbers (the server refuses the
-// others itself).
+// The ports the profile's server listens on, and the status endpoint's when it is on; those that
+// are whole numbers (the server and the endpoint refuse the others themselves).
 std::vector<ClaimedPort> ClaimedPorts(const ProfileFields& fields);
 
 // The entry's file text, and back; a damaged file reads as an entry without ports.

@@ -104,6 +104,14 @@ TEST(ClaimedPortsTest, OnlyWholeNumbersAreClaimed) {
     EXPECT_EQ(ports[0].number, 28016);
     EXPECT_EQ(ports[1].caption, "Auth Port");
     EXPECT_EQ(ports[1].number, 8766);
+
+    // The status endpoint's port counts once it is set, but not the system's choice (0).
+    fields.supervision.statusPort = "0";
+    EXPECT_EQ(ClaimedPorts(fields).size(), 2U);
+    fields.supervision.statusPort = "9716";
+    ASSERT_EQ(ClaimedPorts(fields).size(), 3U);
+    EXPECT_EQ(ClaimedPorts(fields)[2].caption, "Status Endpoint Port");
+    EXPECT_EQ(ClaimedPorts(fields)[2].number, 9716);
 }
 
 }  // namespace
