@@ -8,6 +8,8 @@
 #include "app/qt_network.h"
 #include "app/qt_ports.h"
 #include "app/qt_web_post.h"
+#include "browser/list_sort.h"
+#include "browser/row_refresh.h"
 #include "core/folder_listing.h"
 #include "core/program_folder.h"
 #include "core/window_title.h"
@@ -98,9 +100,12 @@ Application::Application(ApplicationPorts ports)
                        }
                        ShowStatusReply(m_browserViews, target, status);
                        if (target == QueryTarget::StatusView) {
+                           KeepTextSorted(m_browserViews.statusView.players, m_browserSorts.players);
                            m_window->RenderServerStatus();
-                       } else if (m_browserViews.List(target) != nullptr) {
-                           m_window->BrowserRowAdded(target);
+                       } else if (std::vector<BrowserRow>* list = m_browserViews.List(target)) {
+                           // The new row takes its place in the list's sort.
+                           m_window->BrowserRowAdded(target,
+                                                     PlaceAddedRow(*list, *SortOf(m_browserSorts, target)));
                        }
                    }),
       m_masterClient(m_ports.tcpClients->CreateTcpClient(

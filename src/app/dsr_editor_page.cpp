@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "app/ansi_text.h"
 #include "app/field_bindings.h"
@@ -251,7 +252,17 @@ void DsrEditorPage::Delete() {
     }
 }
 
+void DsrEditorPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!std::exchange(m_shown, true)) {
+        RenderWizard();
+    }
+}
+
 void DsrEditorPage::RenderWizard() {
+    if (!m_shown) {
+        return;
+    }
     m_heading->setText(FromAnsi(m_models.gameModes.Heading()));
     for (std::size_t i = 0; i < m_panels.size(); ++i) {
         RenderPanel(i);

@@ -45,6 +45,9 @@ public:
     // after the load delay.
     void FilesRefreshed();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     // One option row of a wizard panel.
     struct OptionRowWidgets {
@@ -78,6 +81,8 @@ private:
     bool m_crLfLines = true;
     // The editor's text changed while manual mode was out of view; it is shown when it comes.
     bool m_textStale = false;
+    // The wizard's option rows are built for the file's game type once the page was first shown.
+    bool m_shown = false;
     QTimer* m_loadTimer;
     QComboBox* m_files;
     QPushButton* m_reload;

@@ -40,6 +40,7 @@ namespace zembrock {
 
 class ClientStartDialog;
 class ConsolePage;
+class DeferredPage;
 class DsrEditorPage;
 class LogsPage;
 class MassagesPage;
@@ -149,8 +150,8 @@ public:
     void RenderServerStatus();
     // Shows the server list tab's labels, buttons and lists again.
     void RenderServerList();
-    // A reply added a row to the browser list of `target`.
-    void BrowserRowAdded(QueryTarget target);
+    // A reply added a row to the browser list of `target`, at `row` of the list's order.
+    void BrowserRowAdded(QueryTarget target, std::size_t row);
     // A reply updated a row of the browser list of `target` in place.
     void BrowserRowUpdated(QueryTarget target);
     // What the watch of the servers tells, in the tray icon's balloon, the window shown or not.
@@ -183,6 +184,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The pages of both tab sets but the first two upper ones, each made when first shown.
+    void AddDeferredPages();
     void SetHeight(bool expanded);
     void ApplyHeight(bool expanded, int width);
     int MenuBarHeight() const;
@@ -232,14 +235,17 @@ private:
     QAction* m_startStopAction;
     StartupOptionsPage* m_startupOptionsPage;
     DsrEditorPage* m_dsrEditorPage;
-    ServerStatusPage* m_serverStatusPage;
-    ServerListPage* m_serverListPage;
-    ConsolePage* m_consolePage;
-    PlayersListPage* m_playersListPage;
-    MassagesPage* m_massagesPage;
-    LogsPage* m_logsPage;
-    SettingsPage* m_settingsPage;
-    SupervisionPage* m_supervisionPage;
+    // The other pages are null until first shown; their frames hold them in the tab sets.
+    DeferredPage* m_serverStatusFrame = nullptr;
+    DeferredPage* m_serverListFrame = nullptr;
+    ServerStatusPage* m_serverStatusPage = nullptr;
+    ServerListPage* m_serverListPage = nullptr;
+    ConsolePage* m_consolePage = nullptr;
+    PlayersListPage* m_playersListPage = nullptr;
+    MassagesPage* m_massagesPage = nullptr;
+    LogsPage* m_logsPage = nullptr;
+    SettingsPage* m_settingsPage = nullptr;
+    SupervisionPage* m_supervisionPage = nullptr;
     QPointer<ClientStartDialog> m_clientStartDialog;
 };
 
