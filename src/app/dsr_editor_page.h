@@ -68,6 +68,8 @@ private:
     void Save();
     void SaveAs();
     void Delete();
+    // The tabs "Wizard mode" and "Manual mode".
+    void MakeModes();
     void RenderWizard();
     void RenderPanel(std::size_t panelIndex);
     void OrderTabs();
@@ -81,18 +83,19 @@ private:
     bool m_crLfLines = true;
     // The editor's text changed while manual mode was out of view; it is shown when it comes.
     bool m_textStale = false;
-    // The wizard's option rows are built for the file's game type once the page was first shown.
-    bool m_shown = false;
+
     QTimer* m_loadTimer;
     QComboBox* m_files;
     QPushButton* m_reload;
     QPushButton* m_delete;
     QPushButton* m_save;
     QPushButton* m_saveAs;
-    QTabWidget* m_modes;
-    QLabel* m_heading;
+    // The wizard and the manual editor are made when the page is first shown; until then only
+    // the file row is there.
+    QTabWidget* m_modes = nullptr;
+    QLabel* m_heading = nullptr;
     std::array<Panel, 4> m_panels;
-    QPlainTextEdit* m_text;
+    QPlainTextEdit* m_text = nullptr;
 };
 
 }  // namespace zembrock
