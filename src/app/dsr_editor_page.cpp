@@ -105,8 +105,7 @@ void DsrEditorPage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (m_modes == nullptr) {
         MakeModes();
-        RenderWizard();
-        RenderText();
+        Render();
     }
 }
 
@@ -159,6 +158,10 @@ void DsrEditorPage::MakeModes() {
 }
 
 void DsrEditorPage::Render() {
+    // Until the page is first shown its widgets wait; the editor loads what it is asked to.
+    if (m_modes == nullptr) {
+        return;
+    }
     RenderChooser(m_files, m_models.gameModes.Files());
     RenderWizard();
     RenderText();
@@ -266,9 +269,6 @@ void DsrEditorPage::Delete() {
 }
 
 void DsrEditorPage::RenderWizard() {
-    if (m_modes == nullptr) {
-        return;
-    }
     m_heading->setText(FromAnsi(m_models.gameModes.Heading()));
     for (std::size_t i = 0; i < m_panels.size(); ++i) {
         RenderPanel(i);
@@ -332,9 +332,6 @@ void DsrEditorPage::AddRow(std::size_t panelIndex) {
 }
 
 void DsrEditorPage::RenderText() {
-    if (m_modes == nullptr) {
-        return;
-    }
     // A game-mode file may be megabytes long: the manual text is set only when it is in view, so
     // a pick in the wizard never waits for it.
     m_textStale = m_modes->currentWidget() != m_text;

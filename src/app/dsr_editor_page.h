@@ -90,8 +90,8 @@ private:
     QPushButton* m_delete;
     QPushButton* m_save;
     QPushButton* m_saveAs;
-    // The wizard and the manual editor are made when the page is first shown; until then only
-    // the file row is there.
+    // The wizard and the manual editor are made, and the page first rendered, when it is first
+    // shown; until then only the empty file row is there.
     QTabWidget* m_modes = nullptr;
     QLabel* m_heading = nullptr;
     std::array<Panel, 4> m_panels;
