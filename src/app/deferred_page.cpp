@@ -20,7 +20,15 @@ QWidget* DeferredPage::Page() {
         // only on the next turn of the event loop).
         if (isVisible()) {
             m_page->show();
-            // Laid out at once, at the frame's size, as the pages made with the window are.
+            // Laid out at once, as the pages made with the window are: every container up to the
+            // window takes the page's least size into its own, the window grows to it if need be,
+            // and the page gets the frame's size.
+            for (QWidget* widget = m_page; !widget->isWindow(); widget = widget->parentWidget()) {
+                widget->updateGeometry();
+            }
+            if (QLayout* windowLayout = window()->layout()) {
+                windowLayout->activate();
+            }
             layout()->activate();
         }
     }

@@ -160,7 +160,10 @@ QString BuiltInHelp() {
 MainWindow::MainWindow(const MainWindowModels& models, bool hideToTray, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                               Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      m_models(models),
+      m_models(models.window),
+      m_browser(models.browser),
+      m_supervision(models.supervision),
+      m_administration(models.administration),
       m_hideToTray(hideToTray),
       m_tray(new TrayIcon(this)),
       m_upperTabs(new QTabWidget(this)),
@@ -174,11 +177,12 @@ MainWindow::MainWindow(const MainWindowModels& models, bool hideToTray, QWidget*
       m_busy(new QProgressBar(this)),
       m_alert(new QLabel(this)),
       m_startStopAction(new QAction(this)),
-      m_startupOptionsPage(
-          new StartupOptionsPage(models.fields, models.profiles, models.mapLists, models.dialogs, this)),
-      m_dsrEditorPage(new DsrEditorPage(
-          DsrEditorPage::Models{models.gameModes, models.dialogs, [this] { GameModeFilesChanged(); }},
-          this)) {
+      m_startupOptionsPage(new StartupOptionsPage(models.editors.fields, models.editors.profiles,
+                                                  models.editors.mapLists, models.editors.dialogs, this)),
+      m_dsrEditorPage(
+          new DsrEditorPage(DsrEditorPage::Models{models.editors.gameModes, models.editors.dialogs,
+                                                  [this] { GameModeFilesChanged(); }},
+                            this)) {
     setObjectName(QStringLiteral("form1"));
     setWindowIcon(AppIcon());
     m_upperTabs->setObjectName(QStringLiteral("tabsUpper"));
@@ -253,17 +257,17 @@ MainWindow::MainWindow(const MainWindowModels& models, bool hideToTray, QWidget*
 void MainWindow::AddDeferredPages() {
     m_serverStatusFrame = Deferred(kUpperPages[2].objectName, m_serverStatusPage, [this](QWidget* frame) {
         return new ServerStatusPage(
-            ServerStatusPage::Models{m_models.serverList, m_models.browserViews.statusView,
-                                     m_models.browserSorts.players, m_models.querySlots, m_models.dialogs,
-                                     ProgramFolder(), m_models.mapLists.Catalogue(), m_models.watch},
+            ServerStatusPage::Models{m_browser.serverList, m_browser.views.statusView,
+                                     m_browser.sorts.players, m_browser.querySlots, m_browser.dialogs,
+                                     ProgramFolder(), m_browser.mapCatalogue, m_browser.watch},
             frame);
     });
     m_serverListFrame = Deferred(kUpperPages[3].objectName, m_serverListPage, [this](QWidget* frame) {
         auto* page = new ServerListPage(
-            ServerListPage::Models{m_models.browserViews, m_models.browserSorts, m_models.internetRefresh,
-                                   m_models.favouritesRefresh, m_models.historyRefresh, m_models.serverList,
-                                   m_models.querySlots, m_models.dialogs, ProgramFolder(),
-                                   [this] { ShowServerStatusPage(); }, m_models.rowRefresh, m_models.watch},
+            ServerListPage::Models{m_browser.views, m_browser.sorts, m_browser.internet, m_browser.favourites,
+                                   m_browser.history, m_browser.serverList, m_browser.querySlots,
+                                   m_browser.dialogs, ProgramFolder(), [this] { ShowServerStatusPage(); },
+                                   m_browser.rowRefresh, m_browser.watch},
             frame);
         // F5 presses the refresh button of the list shown (RefreshShownList).
         for (const char* name : kRefreshButtons) {
@@ -282,9 +286,9 @@ void MainWindow::AddDeferredPages() {
                  [this](QWidget* frame) {
                      return new ConsolePage(
                          ConsolePage::Models{
-                             m_models.console, m_models.supervisor, m_models.colourChooser,
-                             m_models.consoleColours, m_models.fields, m_models.dialogs,
-                             [&profiles = m_models.profiles] { return profiles.CurrentProfileFile(); }},
+                             m_supervision.console, m_supervision.supervisor, m_supervision.colourChooser,
+                             m_supervision.consoleColours, m_supervision.fields, m_supervision.dialogs,
+                             [&profiles = m_supervision.profiles] { return profiles.CurrentProfileFile(); }},
                          frame);
                  }),
         QString());
@@ -292,24 +296,26 @@ void MainWindow::AddDeferredPages() {
         Deferred(kLowerPages[1].objectName, m_playersListPage,
                  [this](QWidget* frame) {
                      return new PlayersListPage(
-                         PlayersListPage::Models{m_models.fields, m_models.playerTable, m_models.console,
-                                                 m_models.dialogs, m_models.clock, m_models.pump,
+                         PlayersListPage::Models{m_administration.fields, m_administration.playerTable,
+                                                 m_administration.console, m_administration.dialogs,
+                                                 m_administration.clock, m_administration.pump,
                                                  [this] { OpenBanList(); }},
                          frame);
                  }),
         QString());
     m_lowerTabs->addTab(Deferred(kLowerPages[2].objectName, m_massagesPage,
                                  [this](QWidget* frame) {
-                                     return new MassagesPage(m_models.messages, m_models.rotation,
-                                                             m_models.dialogs, frame);
+                                     return new MassagesPage(m_administration.messages,
+                                                             m_administration.rotation,
+                                                             m_administration.dialogs, frame);
                                  }),
                         QString());
     m_lowerTabs->addTab(Deferred(kLowerPages[3].objectName, m_logsPage,
                                  [this](QWidget* frame) {
                                      // The page shows the entries so far, and each one from then on.
-                                     auto* page = new LogsPage(m_models.log, m_models.fields,
-                                                               m_models.playerLog, frame);
-                                     m_models.log.SetObserver(page);
+                                     auto* page = new LogsPage(m_administration.log, m_administration.fields,
+                                                               m_administration.playerLog, frame);
+                                     m_administration.log.SetObserver(page);
                                      return page;
                                  }),
                         QString());
@@ -317,24 +323,25 @@ void MainWindow::AddDeferredPages() {
         Deferred(kLowerPages[4].objectName, m_settingsPage,
                  [this](QWidget* frame) {
                      return new SettingsPage(
-                         m_models.fields, m_models.session, m_models.processes, m_models.log,
-                         [&supervisor = m_models.supervisor] { return supervisor.ConsoleProcessId(); },
+                         m_supervision.fields, m_supervision.session, m_supervision.processes,
+                         m_supervision.log,
+                         [&supervisor = m_supervision.supervisor] { return supervisor.ConsoleProcessId(); },
                          frame);
                  }),
         QString());
     m_lowerTabs->addTab(
-        Deferred(kLowerPages[5].objectName, m_supervisionPage,
-                 [this](QWidget* frame) {
-                     return new SupervisionPage(
-                         SupervisionPage::Models{
-                             m_models.fields.supervision,
-                             [&automation = m_models.automation, &options = m_models.fields.supervision] {
-                                 automation.Apply(options);
-                             },
-                             [&automation = m_models.automation] { return automation.Problem(); },
-                             [&automation = m_models.automation] { return automation.PlannedRestart(); }},
-                         frame);
-                 }),
+        Deferred(
+            kLowerPages[5].objectName, m_supervisionPage,
+            [this](QWidget* frame) {
+                return new SupervisionPage(
+                    SupervisionPage::Models{
+                        m_supervision.fields.supervision,
+                        [&automation = m_supervision.automation,
+                         &options = m_supervision.fields.supervision] { automation.Apply(options); },
+                        [&automation = m_supervision.automation] { return automation.Problem(); },
+                        [&automation = m_supervision.automation] { return automation.PlannedRestart(); }},
+                    frame);
+            }),
         QString());
 }
 
@@ -499,8 +506,7 @@ void MainWindow::OpenClientStart() {
     if (m_hideToTray) {
         MinimiseToTray();
     }
-    m_clientStartDialog =
-        new ClientStartDialog(m_models.clientLauncher, m_models.fields.networkInterface, this);
+    m_clientStartDialog = new ClientStartDialog(m_models.clientLauncher, m_models.networkInterface, this);
     connect(m_clientStartDialog, &ClientStartDialog::closed, this, [this](bool restoreMainWindow) {
         if (restoreMainWindow) {
             Restore();
@@ -765,9 +771,9 @@ void MainWindow::Shutdown() {
     }
     SavePlacement();
     // A refresh running inside a click would otherwise go on querying with the window gone.
-    m_models.internetRefresh.Abandon();
-    m_models.favouritesRefresh.Abandon();
-    m_models.historyRefresh.Abandon();
+    m_browser.internet.Abandon();
+    m_browser.favourites.Abandon();
+    m_browser.history.Abandon();
     m_models.supervisor.Shutdown();
     m_models.profiles.SaveProfile();
     m_tray->Hide();

@@ -53,39 +53,80 @@ class SupervisionPage;
 class TrayIcon;
 class UserSettings;
 
-// The models the main window shows and acts on; the composition root owns them.
-struct MainWindowModels {
+// The models the window itself shows and acts on, beside its pages.
+struct WindowModels {
     EventLog& log;
     ServerSession& session;
-    ColourChooser& colourChooser;
-    ConsoleColours& consoleColours;
+    ServerSupervisor& supervisor;
+    SupervisionDisplay& display;
+    Profiles& profiles;              // the current profile, saved at the end
+    MapListEditor& mapLists;         // its game types follow the DSR editor's files
+    ClientLauncher& clientLauncher;  // "Start (LAN/Online)"
+    const Chooser& networkInterface;
+    Dialogs& dialogs;
+    UserSettings& userSettings;  // the window's place and sizes between runs
+};
+
+// The models of the editor pages: "Startup options" (with its map-list editor) and "DSR Editor".
+struct EditorModels {
     ProfileFields& fields;
     Profiles& profiles;
     MapListEditor& mapLists;
     GameModeEditor& gameModes;
     Dialogs& dialogs;
-    Processes& processes;
+};
+
+// The models of the browser pages, "Server Status" and "Server List".
+struct BrowserModels {
+    ServerList& serverList;
+    BrowserViews& views;
+    BrowserSorts& sorts;
+    QuerySlots& querySlots;
+    InternetRefresh& internet;
+    SavedListRefresh& favourites;
+    SavedListRefresh& history;
+    RowRefresh& rowRefresh;
+    ServerWatch& watch;
+    const MapCatalogue& mapCatalogue;
+    Dialogs& dialogs;
+};
+
+// The models of the lower pages that run the server: "Console", "Settings" and "Supervision".
+struct SupervisionModels {
+    ProfileFields& fields;
+    Profiles& profiles;  // the current profile's file, where the console's colours are written
+    ServerSession& session;
     ConsoleBridge& console;
     ServerSupervisor& supervisor;
-    SupervisionDisplay& display;
     ServerAutomation& automation;
+    ColourChooser& colourChooser;
+    ConsoleColours& consoleColours;
+    Processes& processes;
+    EventLog& log;
+    Dialogs& dialogs;
+};
+
+// The models of the lower pages that administer the game: "Players List", "Massages" and "Logs".
+struct AdministrationModels {
+    ProfileFields& fields;
+    ConsoleBridge& console;
     PlayerTable& playerTable;
     PlayerLog& playerLog;
     MessageProfiles& messages;
     MessageRotation& rotation;
-    ServerList& serverList;
-    BrowserViews& browserViews;
-    BrowserSorts& browserSorts;
-    QuerySlots& querySlots;
-    InternetRefresh& internetRefresh;
-    SavedListRefresh& favouritesRefresh;
-    SavedListRefresh& historyRefresh;
-    RowRefresh& rowRefresh;
-    ServerWatch& watch;
-    ClientLauncher& clientLauncher;
+    EventLog& log;
     Clock& clock;
     EventPump& pump;
-    UserSettings& userSettings;  // the window's place and sizes between runs
+    Dialogs& dialogs;
+};
+
+// Everything the main window is handed, by who uses it; the composition root owns the models.
+struct MainWindowModels {
+    WindowModels window;
+    EditorModels editors;
+    BrowserModels browser;
+    SupervisionModels supervision;
+    AdministrationModels administration;
 };
 
 // The main window "form1": the upper tab set with the server's and the browser's pages, the
@@ -212,7 +253,11 @@ private:
     // A game-mode file was created or deleted in the DSR editor.
     void GameModeFilesChanged();
 
-    MainWindowModels m_models;
+    WindowModels m_models;
+    // The groups of the pages made when first shown.
+    BrowserModels m_browser;
+    SupervisionModels m_supervision;
+    AdministrationModels m_administration;
     bool m_hideToTray;
     bool m_expanded = false;
     bool m_placementRestored = false;
