@@ -80,7 +80,8 @@ struct Page {
         for (int n = 0; n < rows; ++n) {
             const auto start = Clock::now();
             views.internet.push_back(Row(n));
-            page.RowAdded(zembrock::QueryTarget::InternetList);
+            page.RowAdded(zembrock::QueryTarget::InternetList,
+                          zembrock::PlaceAddedRow(views.internet, sorts.internet));
             QApplication::processEvents();
             longest =
                 std::max(longest, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
