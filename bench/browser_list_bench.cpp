@@ -96,7 +96,7 @@ struct Page {
     }
 
     // A click on a header, and the turn that paints its result; milliseconds.
-    double Click(int section) {
+    double Click(int section) const {
         const auto start = Clock::now();
         emit header->sectionClicked(section);
         QApplication::processEvents();
@@ -115,6 +115,7 @@ void BM_FillInternetList(benchmark::State& state) {
     Page& page = ThePage();
     const bool textSorted = state.range(1) != 0;
     double longest = 0;
+    // NOLINTNEXTLINE(clang-analyzer-deadcode.DeadStores): the loop's variable is Google Benchmark's turn
     for (auto _ : state) {
         state.PauseTiming();
         page.Clear();
@@ -142,6 +143,7 @@ void BM_SortInternetList(benchmark::State& state) {
     page.Fill(static_cast<int>(state.range(0)));
     const int section = static_cast<int>(state.range(1));
     double longest = 0;
+    // NOLINTNEXTLINE(clang-analyzer-deadcode.DeadStores): the loop's variable is Google Benchmark's turn
     for (auto _ : state) {
         longest = std::max(longest, page.Click(section));
     }

@@ -80,7 +80,6 @@ namespace fs = std::filesystem;
 constexpr double kRatioTarget = 1.05;
 constexpr double kPingErrorTarget = 5.0;
 constexpr double kStallTarget = 50.0;
-constexpr int kReadyTimeoutMs = 60'000;
 
 double MsBetween(Steady::time_point from, Steady::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
