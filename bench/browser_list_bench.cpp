@@ -80,7 +80,8 @@ struct Page {
         for (int n = 0; n < rows; ++n) {
             const auto start = Clock::now();
             views.internet.push_back(Row(n));
-            page.RowAdded(zembrock::QueryTarget::InternetList);
+            page.RowAdded(zembrock::QueryTarget::InternetList,
+                          zembrock::PlaceAddedRow(views.internet, sorts.internet));
             QApplication::processEvents();
             longest =
                 std::max(longest, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
@@ -95,7 +96,7 @@ struct Page {
     }
 
     // A click on a header, and the turn that paints its result; milliseconds.
-    double Click(int section) {
+    double Click(int section) const {
         const auto start = Clock::now();
         emit header->sectionClicked(section);
         QApplication::processEvents();
@@ -114,6 +115,7 @@ void BM_FillInternetList(benchmark::State& state) {
     Page& page = ThePage();
     const bool textSorted = state.range(1) != 0;
     double longest = 0;
+    // NOLINTNEXTLINE(clang-analyzer-deadcode.DeadStores): the loop's variable is Google Benchmark's turn
     for (auto _ : state) {
         state.PauseTiming();
         page.Clear();
@@ -141,6 +143,7 @@ void BM_SortInternetList(benchmark::State& state) {
     page.Fill(static_cast<int>(state.range(0)));
     const int section = static_cast<int>(state.range(1));
     double longest = 0;
+    // NOLINTNEXTLINE(clang-analyzer-deadcode.DeadStores): the loop's variable is Google Benchmark's turn
     for (auto _ : state) {
         longest = std::max(longest, page.Click(section));
     }

@@ -64,6 +64,7 @@
 #include "browser/internet_refresh.h"
 #include "browser/list_sort.h"
 #include "browser/query_slots.h"
+#include "browser/row_refresh.h"
 #include "browser/saved_list_refresh.h"
 #include "browser/server_list.h"
 #include "browser/status_views.h"
@@ -79,7 +80,6 @@ namespace fs = std::filesystem;
 constexpr double kRatioTarget = 1.05;
 constexpr double kPingErrorTarget = 5.0;
 constexpr double kStallTarget = 50.0;
-constexpr int kReadyTimeoutMs = 60'000;
 
 double MsBetween(Steady::time_point from, Steady::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
@@ -732,10 +732,13 @@ std::vector<RunResult> MeasurePresses(const Options& options, const RunResult& b
     zembrock::ServerListPage* shownPage = nullptr;
     zembrock::QuerySlots querySlots(
         factory, clock,
-        [&views, &shownPage](zembrock::QueryTarget target, const zembrock::ServerStatus& status) {
+        [&views, &sorts, &shownPage](zembrock::QueryTarget target, const zembrock::ServerStatus& status) {
             zembrock::ShowStatusReply(views, target, status);
-            if (shownPage != nullptr && views.List(target) != nullptr) {
-                shownPage->RowAdded(target);
+            if (std::vector<zembrock::BrowserRow>* const list = views.List(target)) {
+                const std::size_t row = zembrock::PlaceAddedRow(*list, *zembrock::SortOf(sorts, target));
+                if (shownPage != nullptr) {
+                    shownPage->RowAdded(target, row);
+                }
             }
         });
     zembrock::InternetRefresh* refreshing = nullptr;

@@ -9,6 +9,8 @@
 #include "app/qt_ports.h"
 #include "app/qt_web_post.h"
 #include "app/status_endpoint.h"
+#include "browser/list_sort.h"
+#include "browser/row_refresh.h"
 #include "core/folder_listing.h"
 #include "core/program_folder.h"
 #include "core/window_title.h"
@@ -102,9 +104,12 @@ Application::Application(ApplicationPorts ports)
                        }
                        ShowStatusReply(m_browserViews, target, status);
                        if (target == QueryTarget::StatusView) {
+                           KeepTextSorted(m_browserViews.statusView.players, m_browserSorts.players);
                            m_window->RenderServerStatus();
-                       } else if (m_browserViews.List(target) != nullptr) {
-                           m_window->BrowserRowAdded(target);
+                       } else if (std::vector<BrowserRow>* list = m_browserViews.List(target)) {
+                           // The new row takes its place in the list's sort.
+                           m_window->BrowserRowAdded(target,
+                                                     PlaceAddedRow(*list, *SortOf(m_browserSorts, target)));
                        }
                    }),
       m_masterClient(m_ports.tcpClients->CreateTcpClient(
@@ -129,38 +134,21 @@ Application::Application(ApplicationPorts ports)
                        ClientLauncherPorts{*m_ports.shell, *m_ports.pointer, *m_ports.dialogs, *m_ports.clock,
                                            *m_ports.pump, *m_clientTimer, m_log},
                        m_ports.clock->NowMs()),
-      m_window(std::make_unique<MainWindow>(MainWindowModels{m_log,
-                                                             m_session,
-                                                             m_colourChooser,
-                                                             m_consoleColours,
-                                                             m_fields,
-                                                             m_profiles,
-                                                             m_mapLists,
-                                                             m_gameModes,
-                                                             *m_ports.dialogs,
-                                                             *m_ports.processes,
-                                                             m_console,
-                                                             m_supervisor,
-                                                             m_display,
-                                                             m_automation,
-                                                             m_playerTable,
-                                                             m_playerLog,
-                                                             m_messages,
-                                                             m_rotation,
-                                                             m_serverList,
-                                                             m_browserViews,
-                                                             m_browserSorts,
-                                                             m_querySlots,
-                                                             m_internetRefresh,
-                                                             m_favouritesRefresh,
-                                                             m_historyRefresh,
-                                                             m_rowRefresh,
-                                                             m_serverWatch,
-                                                             m_clientLauncher,
-                                                             *m_ports.clock,
-                                                             *m_ports.pump,
-                                                             *m_ports.userSettings},
-                                            m_ports.hideToTray)),
+      m_window(std::make_unique<MainWindow>(
+          MainWindowModels{
+              WindowModels{m_log, m_session, m_supervisor, m_display, m_profiles, m_mapLists,
+                           m_clientLauncher, m_fields.networkInterface, *m_ports.dialogs,
+                           *m_ports.userSettings},
+              EditorModels{m_fields, m_profiles, m_mapLists, m_gameModes, *m_ports.dialogs},
+              BrowserModels{m_serverList, m_browserViews, m_browserSorts, m_querySlots, m_internetRefresh,
+                            m_favouritesRefresh, m_historyRefresh, m_rowRefresh, m_serverWatch,
+                            m_mapLists.Catalogue(), *m_ports.dialogs},
+              SupervisionModels{m_fields, m_profiles, m_session, m_console, m_supervisor, m_automation,
+                                m_colourChooser, m_consoleColours, *m_ports.processes, m_log,
+                                *m_ports.dialogs},
+              AdministrationModels{m_fields, m_console, m_playerTable, m_playerLog, m_messages, m_rotation,
+                                   m_log, *m_ports.clock, *m_ports.pump, *m_ports.dialogs}},
+          m_ports.hideToTray)),
       m_statusEndpoint(std::make_unique<StatusEndpoint>(m_log, [this] {
           return TakeSnapshot(SnapshotSources{
               m_profiles.CurrentProfileName(), m_session, m_display, m_fields, m_supervisor.Restarts(),

@@ -69,10 +69,7 @@ DsrEditorPage::DsrEditorPage(Models models, QWidget* parent)
       m_reload(MakeButton(kReloadCaption, "cmdLoadDsr", this)),
       m_delete(MakeButton("Delete", "cmdDelDsr", this)),
       m_save(MakeButton("Save", "cmdSaveDsr", this)),
-      m_saveAs(MakeButton("Save As...", "cmdSaveasDsr", this)),
-      m_modes(new QTabWidget(this)),
-      m_heading(BoldLabel(QString(), this)),
-      m_text(new QPlainTextEdit(this)) {
+      m_saveAs(MakeButton("Save As...", "cmdSaveasDsr", this)) {
     m_loadTimer->setObjectName(QStringLiteral("Timer6"));
     m_loadTimer->setSingleShot(true);
     m_loadTimer->setInterval(kLoadDelayMs);
@@ -88,7 +85,34 @@ DsrEditorPage::DsrEditorPage(Models models, QWidget* parent)
     fileRow->addWidget(m_delete);
     fileRow->addWidget(m_save);
     fileRow->addWidget(m_saveAs);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addLayout(fileRow);
 
+    connect(m_loadTimer, &QTimer::timeout, this, &DsrEditorPage::Load);
+    connect(m_files, &QComboBox::activated, this, [this](int index) {
+        if (!m_loading && m_models.gameModes.SelectFile(static_cast<std::size_t>(index))) {
+            m_loadTimer->start();
+        }
+    });
+    connect(m_reload, &QPushButton::clicked, this, &DsrEditorPage::Load);
+    connect(m_delete, &QPushButton::clicked, this, &DsrEditorPage::Delete);
+    connect(m_save, &QPushButton::clicked, this, &DsrEditorPage::Save);
+    connect(m_saveAs, &QPushButton::clicked, this, &DsrEditorPage::SaveAs);
+}
+
+void DsrEditorPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_modes == nullptr) {
+        MakeModes();
+        Render();
+    }
+}
+
+void DsrEditorPage::MakeModes() {
+    m_modes = new QTabWidget(this);
+    m_heading = BoldLabel(QString(), this);
+    m_text = new QPlainTextEdit(this);
     auto* wizard = new QWidget(m_modes);
     wizard->setObjectName(QStringLiteral("picBasicSettings"));
     m_heading->setObjectName(QStringLiteral("lblGameMode"));
@@ -120,22 +144,11 @@ DsrEditorPage::DsrEditorPage(Models models, QWidget* parent)
     m_modes->setObjectName(QStringLiteral("ctlTabs1"));
     m_modes->addTab(wizard, QStringLiteral("Wizard mode"));
     m_modes->addTab(m_text, QStringLiteral("Manual mode"));
+    layout()->addWidget(m_modes);
+    // Made while the page is shown, the tabs show with it at once, laid out at the page's size.
+    m_modes->show();
+    layout()->activate();
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->addLayout(fileRow);
-    layout->addWidget(m_modes, 1);
-
-    connect(m_loadTimer, &QTimer::timeout, this, &DsrEditorPage::Load);
-    connect(m_files, &QComboBox::activated, this, [this](int index) {
-        if (!m_loading && m_models.gameModes.SelectFile(static_cast<std::size_t>(index))) {
-            m_loadTimer->start();
-        }
-    });
-    connect(m_reload, &QPushButton::clicked, this, &DsrEditorPage::Load);
-    connect(m_delete, &QPushButton::clicked, this, &DsrEditorPage::Delete);
-    connect(m_save, &QPushButton::clicked, this, &DsrEditorPage::Save);
-    connect(m_saveAs, &QPushButton::clicked, this, &DsrEditorPage::SaveAs);
     connect(m_text, &QPlainTextEdit::textChanged, this, &DsrEditorPage::TextEdited);
     connect(m_modes, &QTabWidget::currentChanged, this, [this] {
         if (m_textStale) {
@@ -145,6 +158,10 @@ DsrEditorPage::DsrEditorPage(Models models, QWidget* parent)
 }
 
 void DsrEditorPage::Render() {
+    // Until the page is first shown its widgets wait; the editor loads what it is asked to.
+    if (m_modes == nullptr) {
+        return;
+    }
     RenderChooser(m_files, m_models.gameModes.Files());
     RenderWizard();
     RenderText();

@@ -45,6 +45,9 @@ public:
     // after the load delay.
     void FilesRefreshed();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     // One option row of a wizard panel.
     struct OptionRowWidgets {
@@ -65,6 +68,8 @@ private:
     void Save();
     void SaveAs();
     void Delete();
+    // The tabs "Wizard mode" and "Manual mode".
+    void MakeModes();
     void RenderWizard();
     void RenderPanel(std::size_t panelIndex);
     void OrderTabs();
@@ -78,16 +83,19 @@ private:
     bool m_crLfLines = true;
     // The editor's text changed while manual mode was out of view; it is shown when it comes.
     bool m_textStale = false;
+
     QTimer* m_loadTimer;
     QComboBox* m_files;
     QPushButton* m_reload;
     QPushButton* m_delete;
     QPushButton* m_save;
     QPushButton* m_saveAs;
-    QTabWidget* m_modes;
-    QLabel* m_heading;
+    // The wizard and the manual editor are made, and the page first rendered, when it is first
+    // shown; until then only the empty file row is there.
+    QTabWidget* m_modes = nullptr;
+    QLabel* m_heading = nullptr;
     std::array<Panel, 4> m_panels;
-    QPlainTextEdit* m_text;
+    QPlainTextEdit* m_text = nullptr;
 };
 
 }  // namespace zembrock

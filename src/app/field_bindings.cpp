@@ -163,6 +163,14 @@ QPushButton* MakeButton(const char* caption, const char* objectName, QWidget* pa
     return button;
 }
 
+QIcon ButtonPicture(const QWidget* widget, QStyle::StandardPixmap picture) {
+    // Drawn at a pixel ratio above 1, the picture is taken from its larger sizes.
+    if (widget->devicePixelRatioF() > 1.0) {
+        return widget->style()->standardIcon(picture, nullptr, widget);
+    }
+    return QIcon(widget->style()->standardPixmap(picture, nullptr, widget));
+}
+
 void AllowOnlyCharacters(QLineEdit* field, const QString& allowed) {
     field->installEventFilter(new CharacterFilter(allowed, field));
 }

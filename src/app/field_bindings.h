@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QIcon>
 #include <QString>
+#include <QStyle>
 #include <functional>
 #include <string>
 #include <vector>
@@ -55,6 +57,9 @@ void FitLongestEntry(QComboBox* box);
 void TakeWheelOnlyWithFocus(QComboBox* box);
 // A push button with its caption and object name.
 QPushButton* MakeButton(const char* caption, const char* objectName, QWidget* parent);
+// The style's standard picture for a button of `widget`'s, read at the one size the button draws
+// it: the style's own icon reads every size it has, and looks in the desktop's icon theme first.
+QIcon ButtonPicture(const QWidget* widget, QStyle::StandardPixmap picture);
 
 // Drops typed characters that are not among `allowed`; editing keys, shortcuts (copy, cut,
 // paste) and navigation pass.

@@ -27,6 +27,7 @@
 #include "app/ban_list_window.h"
 #include "app/client_start_dialog.h"
 #include "app/console_page.h"
+#include "app/deferred_page.h"
 #include "app/dsr_editor_page.h"
 #include "app/field_bindings.h"
 #include "app/game_folder_dialog.h"
@@ -115,6 +116,17 @@ QString WithShortcut(const QString& text, const QKeySequence& shortcut) {
     return text + QStringLiteral(" (") + shortcut.toString(QKeySequence::NativeText) + QLatin1Char(')');
 }
 
+// A page made when it is first shown by `make`, kept in `page` from then on and showing the
+// models' current state.
+template <typename Page, typename Make>
+DeferredPage* Deferred(const char* objectName, Page*& page, Make make) {
+    return new DeferredPage(objectName, [&page, make = std::move(make)](QWidget* frame) {
+        page = make(frame);
+        page->Render();
+        return page;
+    });
+}
+
 QString AboutText() {
     return QStringLiteral(
                "<p><b>zembrock-launcher %1</b></p>"
@@ -148,7 +160,10 @@ QString BuiltInHelp() {
 MainWindow::MainWindow(const MainWindowModels& models, bool hideToTray, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                               Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      m_models(models),
+      m_models(models.window),
+      m_browser(models.browser),
+      m_supervision(models.supervision),
+      m_administration(models.administration),
       m_hideToTray(hideToTray),
       m_tray(new TrayIcon(this)),
       m_upperTabs(new QTabWidget(this)),
@@ -162,57 +177,18 @@ MainWindow::MainWindow(const MainWindowModels& models, bool hideToTray, QWidget*
       m_busy(new QProgressBar(this)),
       m_alert(new QLabel(this)),
       m_startStopAction(new QAction(this)),
-      m_startupOptionsPage(
-          new StartupOptionsPage(models.fields, models.profiles, models.mapLists, models.dialogs, this)),
-      m_dsrEditorPage(new DsrEditorPage(
-          DsrEditorPage::Models{models.gameModes, models.dialogs, [this] { GameModeFilesChanged(); }}, this)),
-      m_serverStatusPage(new ServerStatusPage(
-          ServerStatusPage::Models{models.serverList, models.browserViews.statusView,
-                                   models.browserSorts.players, models.querySlots, models.dialogs,
-                                   ProgramFolder(), models.mapLists.Catalogue(), models.watch},
-          this)),
-      m_serverListPage(new ServerListPage(
-          ServerListPage::Models{models.browserViews, models.browserSorts, models.internetRefresh,
-                                 models.favouritesRefresh, models.historyRefresh, models.serverList,
-                                 models.querySlots, models.dialogs, ProgramFolder(),
-                                 [this] { ShowServerStatusPage(); }, models.rowRefresh, models.watch},
-          this)),
-      m_consolePage(new ConsolePage(
-          ConsolePage::Models{models.console, models.supervisor, models.colourChooser, models.consoleColours,
-                              models.fields, models.dialogs,
-                              [&profiles = models.profiles] { return profiles.CurrentProfileFile(); }},
-          this)),
-      m_playersListPage(new PlayersListPage(
-          PlayersListPage::Models{models.fields, models.playerTable, models.console, models.dialogs,
-                                  models.clock, models.pump, [this] { OpenBanList(); }},
-          this)),
-      m_massagesPage(new MassagesPage(models.messages, models.rotation, models.dialogs, this)),
-      m_logsPage(new LogsPage(models.log, models.fields, models.playerLog, this)),
-      m_settingsPage(new SettingsPage(
-          models.fields, models.session, models.processes, models.log,
-          [&supervisor = models.supervisor] { return supervisor.ConsoleProcessId(); }, this)),
-      m_supervisionPage(new SupervisionPage(
-          SupervisionPage::Models{models.fields.supervision,
-                                  [&automation = models.automation, &options = models.fields.supervision] {
-                                      automation.Apply(options);
-                                  },
-                                  [&automation = models.automation] { return automation.Problem(); },
-                                  [&automation = models.automation] { return automation.PlannedRestart(); }},
-          this)) {
+      m_startupOptionsPage(new StartupOptionsPage(models.editors.fields, models.editors.profiles,
+                                                  models.editors.mapLists, models.editors.dialogs, this)),
+      m_dsrEditorPage(
+          new DsrEditorPage(DsrEditorPage::Models{models.editors.gameModes, models.editors.dialogs,
+                                                  [this] { GameModeFilesChanged(); }},
+                            this)) {
     setObjectName(QStringLiteral("form1"));
     setWindowIcon(AppIcon());
     m_upperTabs->setObjectName(QStringLiteral("tabsUpper"));
     m_lowerTabs->setObjectName(QStringLiteral("tabsLower"));
     m_startupOptionsPage->setObjectName(QLatin1String(kUpperPages[0].objectName));
     m_dsrEditorPage->setObjectName(QLatin1String(kUpperPages[1].objectName));
-    m_serverStatusPage->setObjectName(QLatin1String(kUpperPages[2].objectName));
-    m_serverListPage->setObjectName(QLatin1String(kUpperPages[3].objectName));
-    m_consolePage->setObjectName(QLatin1String(kLowerPages[0].objectName));
-    m_playersListPage->setObjectName(QLatin1String(kLowerPages[1].objectName));
-    m_massagesPage->setObjectName(QLatin1String(kLowerPages[2].objectName));
-    m_logsPage->setObjectName(QLatin1String(kLowerPages[3].objectName));
-    m_settingsPage->setObjectName(QLatin1String(kLowerPages[4].objectName));
-    m_supervisionPage->setObjectName(QLatin1String(kLowerPages[5].objectName));
     m_restartCounter->setObjectName(QStringLiteral("lblRestartCounter"));
     m_loopStopNotice->setObjectName(QStringLiteral("lblLoopStop"));
     m_loopStopNotice->setStyleSheet(QStringLiteral("color: red"));
@@ -229,18 +205,9 @@ MainWindow::MainWindow(const MainWindowModels& models, bool hideToTray, QWidget*
         QStringLiteral("color: %1")
             .arg(ToQColor(ReadableOn(kLogFailure, FromQColor(palette().color(QPalette::Window)))).name()));
     m_alert->hide();
-    models.log.SetObserver(m_logsPage);
-
     m_upperTabs->addTab(m_startupOptionsPage, QString());
     m_upperTabs->addTab(m_dsrEditorPage, QString());
-    m_upperTabs->addTab(m_serverStatusPage, QString());
-    m_upperTabs->addTab(m_serverListPage, QString());
-    m_lowerTabs->addTab(m_consolePage, QString());
-    m_lowerTabs->addTab(m_playersListPage, QString());
-    m_lowerTabs->addTab(m_massagesPage, QString());
-    m_lowerTabs->addTab(m_logsPage, QString());
-    m_lowerTabs->addTab(m_settingsPage, QString());
-    m_lowerTabs->addTab(m_supervisionPage, QString());
+    AddDeferredPages();
 
     // Three columns of equal stretch: "More" stays in the middle whatever the texts beside it.
     auto* buttons = new QGridLayout;
@@ -287,6 +254,97 @@ MainWindow::MainWindow(const MainWindowModels& models, bool hideToTray, QWidget*
     ApplyHeight(false, kWidth);
 }
 
+void MainWindow::AddDeferredPages() {
+    m_serverStatusFrame = Deferred(kUpperPages[2].objectName, m_serverStatusPage, [this](QWidget* frame) {
+        return new ServerStatusPage(
+            ServerStatusPage::Models{m_browser.serverList, m_browser.views.statusView,
+                                     m_browser.sorts.players, m_browser.querySlots, m_browser.dialogs,
+                                     ProgramFolder(), m_browser.mapCatalogue, m_browser.watch},
+            frame);
+    });
+    m_serverListFrame = Deferred(kUpperPages[3].objectName, m_serverListPage, [this](QWidget* frame) {
+        auto* page = new ServerListPage(
+            ServerListPage::Models{m_browser.views, m_browser.sorts, m_browser.internet, m_browser.favourites,
+                                   m_browser.history, m_browser.serverList, m_browser.querySlots,
+                                   m_browser.dialogs, ProgramFolder(), [this] { ShowServerStatusPage(); },
+                                   m_browser.rowRefresh, m_browser.watch},
+            frame);
+        // F5 presses the refresh button of the list shown (RefreshShownList).
+        for (const char* name : kRefreshButtons) {
+            if (auto* button = page->findChild<QPushButton*>(QLatin1String(name))) {
+                button->setToolTip(WithShortcut(QStringLiteral("Refresh the list, or stop its refresh"),
+                                                QKeySequence(QKeySequence::Refresh)));
+            }
+        }
+        return page;
+    });
+    m_upperTabs->addTab(m_serverStatusFrame, QString());
+    m_upperTabs->addTab(m_serverListFrame, QString());
+
+    m_lowerTabs->addTab(
+        Deferred(kLowerPages[0].objectName, m_consolePage,
+                 [this](QWidget* frame) {
+                     return new ConsolePage(
+                         ConsolePage::Models{
+                             m_supervision.console, m_supervision.supervisor, m_supervision.colourChooser,
+                             m_supervision.consoleColours, m_supervision.fields, m_supervision.dialogs,
+                             [&profiles = m_supervision.profiles] { return profiles.CurrentProfileFile(); }},
+                         frame);
+                 }),
+        QString());
+    m_lowerTabs->addTab(
+        Deferred(kLowerPages[1].objectName, m_playersListPage,
+                 [this](QWidget* frame) {
+                     return new PlayersListPage(
+                         PlayersListPage::Models{m_administration.fields, m_administration.playerTable,
+                                                 m_administration.console, m_administration.dialogs,
+                                                 m_administration.clock, m_administration.pump,
+                                                 [this] { OpenBanList(); }},
+                         frame);
+                 }),
+        QString());
+    m_lowerTabs->addTab(Deferred(kLowerPages[2].objectName, m_massagesPage,
+                                 [this](QWidget* frame) {
+                                     return new MassagesPage(m_administration.messages,
+                                                             m_administration.rotation,
+                                                             m_administration.dialogs, frame);
+                                 }),
+                        QString());
+    m_lowerTabs->addTab(Deferred(kLowerPages[3].objectName, m_logsPage,
+                                 [this](QWidget* frame) {
+                                     // The page shows the entries so far, and each one from then on.
+                                     auto* page = new LogsPage(m_administration.log, m_administration.fields,
+                                                               m_administration.playerLog, frame);
+                                     m_administration.log.SetObserver(page);
+                                     return page;
+                                 }),
+                        QString());
+    m_lowerTabs->addTab(
+        Deferred(kLowerPages[4].objectName, m_settingsPage,
+                 [this](QWidget* frame) {
+                     return new SettingsPage(
+                         m_supervision.fields, m_supervision.session, m_supervision.processes,
+                         m_supervision.log,
+                         [&supervisor = m_supervision.supervisor] { return supervisor.ConsoleProcessId(); },
+                         frame);
+                 }),
+        QString());
+    m_lowerTabs->addTab(
+        Deferred(
+            kLowerPages[5].objectName, m_supervisionPage,
+            [this](QWidget* frame) {
+                return new SupervisionPage(
+                    SupervisionPage::Models{
+                        m_supervision.fields.supervision,
+                        [&automation = m_supervision.automation,
+                         &options = m_supervision.fields.supervision] { automation.Apply(options); },
+                        [&automation = m_supervision.automation] { return automation.Problem(); },
+                        [&automation = m_supervision.automation] { return automation.PlannedRestart(); }},
+                    frame);
+            }),
+        QString());
+}
+
 void MainWindow::SetUpMenus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("mnuFile"));
@@ -328,16 +386,10 @@ void MainWindow::SetUpShortcuts() {
     refresh->setShortcut(QKeySequence::Refresh);
     connect(refresh, &QAction::triggered, this, &MainWindow::RefreshShownList);
     addAction(refresh);
-    for (const char* name : kRefreshButtons) {
-        if (auto* button = m_serverListPage->findChild<QPushButton*>(QLatin1String(name))) {
-            button->setToolTip(
-                WithShortcut(QStringLiteral("Refresh the list, or stop its refresh"), refresh->shortcut()));
-        }
-    }
 }
 
 void MainWindow::RefreshShownList() {
-    if (m_upperTabs->currentWidget() != m_serverListPage) {
+    if (m_upperTabs->currentWidget() != m_serverListFrame || m_serverListPage == nullptr) {
         return;
     }
     for (const char* name : kRefreshButtons) {
@@ -454,8 +506,7 @@ void MainWindow::OpenClientStart() {
     if (m_hideToTray) {
         MinimiseToTray();
     }
-    m_clientStartDialog =
-        new ClientStartDialog(m_models.clientLauncher, m_models.fields.networkInterface, this);
+    m_clientStartDialog = new ClientStartDialog(m_models.clientLauncher, m_models.networkInterface, this);
     connect(m_clientStartDialog, &ClientStartDialog::closed, this, [this](bool restoreMainWindow) {
         if (restoreMainWindow) {
             Restore();
@@ -508,7 +559,9 @@ void MainWindow::RenderActivity() {
 }
 
 void MainWindow::RenderAutomation() {
-    m_supervisionPage->RenderState();
+    if (m_supervisionPage != nullptr) {
+        m_supervisionPage->RenderState();
+    }
 }
 
 void MainWindow::AlertAdministrator(const std::string& text) {
@@ -525,27 +578,39 @@ void MainWindow::ShowServerActivity(const std::string& activity) {
 }
 
 void MainWindow::RenderMirror() {
-    m_consolePage->RenderMirror();
+    if (m_consolePage != nullptr) {
+        m_consolePage->RenderMirror();
+    }
 }
 
 void MainWindow::RenderRotation() {
-    m_massagesPage->RenderRotation();
+    if (m_massagesPage != nullptr) {
+        m_massagesPage->RenderRotation();
+    }
 }
 
 void MainWindow::RenderServerStatus() {
-    m_serverStatusPage->ShowReply();
+    if (m_serverStatusPage != nullptr) {
+        m_serverStatusPage->RenderStatusView();
+    }
 }
 
 void MainWindow::RenderServerList() {
-    m_serverListPage->Render();
+    if (m_serverListPage != nullptr) {
+        m_serverListPage->Render();
+    }
 }
 
-void MainWindow::BrowserRowAdded(QueryTarget target) {
-    m_serverListPage->RowAdded(target);
+void MainWindow::BrowserRowAdded(QueryTarget target, std::size_t row) {
+    if (m_serverListPage != nullptr) {
+        m_serverListPage->RowAdded(target, row);
+    }
 }
 
 void MainWindow::BrowserRowUpdated(QueryTarget target) {
-    m_serverListPage->RowUpdated(target);
+    if (m_serverListPage != nullptr) {
+        m_serverListPage->RowUpdated(target);
+    }
 }
 
 void MainWindow::NotifyWatch(const std::string& text) {
@@ -556,8 +621,11 @@ void MainWindow::NotifyWatch(const std::string& text) {
 }
 
 void MainWindow::ShowServerStatusPage() {
-    m_serverStatusPage->Render();
-    m_upperTabs->setCurrentWidget(m_serverStatusPage);
+    // A page made now shows the models' state already.
+    if (m_serverStatusPage != nullptr) {
+        m_serverStatusPage->Render();
+    }
+    m_upperTabs->setCurrentWidget(m_serverStatusFrame);
 }
 
 void MainWindow::RenderPages() {
@@ -565,14 +633,20 @@ void MainWindow::RenderPages() {
     RenderClientStart();
     m_startupOptionsPage->Render();
     m_dsrEditorPage->Render();
-    m_serverStatusPage->Render();
-    m_serverListPage->Render();
-    m_consolePage->Render();
-    m_playersListPage->Render();
-    m_massagesPage->Render();
-    m_logsPage->Render();
-    m_settingsPage->Render();
-    m_supervisionPage->Render();
+    // The pages not made yet show the models' state when they are.
+    const auto render = [](auto* page) {
+        if (page != nullptr) {
+            page->Render();
+        }
+    };
+    render(m_serverStatusPage);
+    render(m_serverListPage);
+    render(m_consolePage);
+    render(m_playersListPage);
+    render(m_massagesPage);
+    render(m_logsPage);
+    render(m_settingsPage);
+    render(m_supervisionPage);
 }
 
 void MainWindow::MinimiseToTray() {
@@ -697,9 +771,9 @@ void MainWindow::Shutdown() {
     }
     SavePlacement();
     // A refresh running inside a click would otherwise go on querying with the window gone.
-    m_models.internetRefresh.Abandon();
-    m_models.favouritesRefresh.Abandon();
-    m_models.historyRefresh.Abandon();
+    m_browser.internet.Abandon();
+    m_browser.favourites.Abandon();
+    m_browser.history.Abandon();
     m_models.supervisor.Shutdown();
     m_models.profiles.SaveProfile();
     m_tray->Hide();

@@ -40,6 +40,7 @@ namespace zembrock {
 
 class ClientStartDialog;
 class ConsolePage;
+class DeferredPage;
 class DsrEditorPage;
 class LogsPage;
 class MassagesPage;
@@ -52,39 +53,80 @@ class SupervisionPage;
 class TrayIcon;
 class UserSettings;
 
-// The models the main window shows and acts on; the composition root owns them.
-struct MainWindowModels {
+// The models the window itself shows and acts on, beside its pages.
+struct WindowModels {
     EventLog& log;
     ServerSession& session;
-    ColourChooser& colourChooser;
-    ConsoleColours& consoleColours;
+    ServerSupervisor& supervisor;
+    SupervisionDisplay& display;
+    Profiles& profiles;              // the current profile, saved at the end
+    MapListEditor& mapLists;         // its game types follow the DSR editor's files
+    ClientLauncher& clientLauncher;  // "Start (LAN/Online)"
+    const Chooser& networkInterface;
+    Dialogs& dialogs;
+    UserSettings& userSettings;  // the window's place and sizes between runs
+};
+
+// The models of the editor pages: "Startup options" (with its map-list editor) and "DSR Editor".
+struct EditorModels {
     ProfileFields& fields;
     Profiles& profiles;
     MapListEditor& mapLists;
     GameModeEditor& gameModes;
     Dialogs& dialogs;
-    Processes& processes;
+};
+
+// The models of the browser pages, "Server Status" and "Server List".
+struct BrowserModels {
+    ServerList& serverList;
+    BrowserViews& views;
+    BrowserSorts& sorts;
+    QuerySlots& querySlots;
+    InternetRefresh& internet;
+    SavedListRefresh& favourites;
+    SavedListRefresh& history;
+    RowRefresh& rowRefresh;
+    ServerWatch& watch;
+    const MapCatalogue& mapCatalogue;
+    Dialogs& dialogs;
+};
+
+// The models of the lower pages that run the server: "Console", "Settings" and "Supervision".
+struct SupervisionModels {
+    ProfileFields& fields;
+    Profiles& profiles;  // the current profile's file, where the console's colours are written
+    ServerSession& session;
     ConsoleBridge& console;
     ServerSupervisor& supervisor;
-    SupervisionDisplay& display;
     ServerAutomation& automation;
+    ColourChooser& colourChooser;
+    ConsoleColours& consoleColours;
+    Processes& processes;
+    EventLog& log;
+    Dialogs& dialogs;
+};
+
+// The models of the lower pages that administer the game: "Players List", "Massages" and "Logs".
+struct AdministrationModels {
+    ProfileFields& fields;
+    ConsoleBridge& console;
     PlayerTable& playerTable;
     PlayerLog& playerLog;
     MessageProfiles& messages;
     MessageRotation& rotation;
-    ServerList& serverList;
-    BrowserViews& browserViews;
-    BrowserSorts& browserSorts;
-    QuerySlots& querySlots;
-    InternetRefresh& internetRefresh;
-    SavedListRefresh& favouritesRefresh;
-    SavedListRefresh& historyRefresh;
-    RowRefresh& rowRefresh;
-    ServerWatch& watch;
-    ClientLauncher& clientLauncher;
+    EventLog& log;
     Clock& clock;
     EventPump& pump;
-    UserSettings& userSettings;  // the window's place and sizes between runs
+    Dialogs& dialogs;
+};
+
+// Everything the main window is handed, by who uses it; the composition root owns the models.
+struct MainWindowModels {
+    WindowModels window;
+    EditorModels editors;
+    BrowserModels browser;
+    SupervisionModels supervision;
+    AdministrationModels administration;
 };
 
 // The main window "form1": the upper tab set with the server's and the browser's pages, the
@@ -149,8 +191,8 @@ public:
     void RenderServerStatus();
     // Shows the server list tab's labels, buttons and lists again.
     void RenderServerList();
-    // A reply added a row to the browser list of `target`.
-    void BrowserRowAdded(QueryTarget target);
+    // A reply added a row to the browser list of `target`, at `row` of the list's order.
+    void BrowserRowAdded(QueryTarget target, std::size_t row);
     // A reply updated a row of the browser list of `target` in place.
     void BrowserRowUpdated(QueryTarget target);
     // What the watch of the servers tells, in the tray icon's balloon, the window shown or not.
@@ -183,6 +225,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The pages of both tab sets but the first two upper ones, each made when first shown.
+    void AddDeferredPages();
     void SetHeight(bool expanded);
     void ApplyHeight(bool expanded, int width);
     int MenuBarHeight() const;
@@ -209,7 +253,11 @@ private:
     // A game-mode file was created or deleted in the DSR editor.
     void GameModeFilesChanged();
 
-    MainWindowModels m_models;
+    WindowModels m_models;
+    // The groups of the pages made when first shown.
+    BrowserModels m_browser;
+    SupervisionModels m_supervision;
+    AdministrationModels m_administration;
     bool m_hideToTray;
     bool m_expanded = false;
     bool m_placementRestored = false;
@@ -232,14 +280,17 @@ private:
     QAction* m_startStopAction;
     StartupOptionsPage* m_startupOptionsPage;
     DsrEditorPage* m_dsrEditorPage;
-    ServerStatusPage* m_serverStatusPage;
-    ServerListPage* m_serverListPage;
-    ConsolePage* m_consolePage;
-    PlayersListPage* m_playersListPage;
-    MassagesPage* m_massagesPage;
-    LogsPage* m_logsPage;
-    SettingsPage* m_settingsPage;
-    SupervisionPage* m_supervisionPage;
+    // The other pages are null until first shown; their frames hold them in the tab sets.
+    DeferredPage* m_serverStatusFrame = nullptr;
+    DeferredPage* m_serverListFrame = nullptr;
+    ServerStatusPage* m_serverStatusPage = nullptr;
+    ServerListPage* m_serverListPage = nullptr;
+    ConsolePage* m_consolePage = nullptr;
+    PlayersListPage* m_playersListPage = nullptr;
+    MassagesPage* m_massagesPage = nullptr;
+    LogsPage* m_logsPage = nullptr;
+    SettingsPage* m_settingsPage = nullptr;
+    SupervisionPage* m_supervisionPage = nullptr;
     QPointer<ClientStartDialog> m_clientStartDialog;
 };
 

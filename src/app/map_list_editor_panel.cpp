@@ -183,7 +183,7 @@ QToolButton* MapListEditorPanel::PictureButton(const char* objectName, QStyle::S
                                                const QString& toolTip) {
     auto* button = new QToolButton(this);
     button->setObjectName(QLatin1String(objectName));
-    button->setIcon(style()->standardIcon(standardIcon));
+    button->setIcon(ButtonPicture(this, standardIcon));
     button->setToolTip(toolTip);
     button->setAccessibleName(toolTip);
     return button;

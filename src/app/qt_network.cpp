@@ -33,12 +33,19 @@ QHostAddress ResolveIPv4(const std::string& host) {
 
 }  // namespace
 
-QtUdpSlot::QtUdpSlot(DatagramHandler onDatagram) : m_onDatagram(std::move(onDatagram)) {
+QtUdpSlot::QtUdpSlot(DatagramHandler onDatagram) : m_onDatagram(std::move(onDatagram)) {}
+
+QUdpSocket& QtUdpSlot::Socket() {
+    if (m_socket != nullptr) {
+        return *m_socket;
+    }
+    m_socket = std::make_unique<QUdpSocket>();
     // Status queries go straight to the game servers; asking for the system's proxy would hold the
     // user-interface thread at every one of the 400 binds.
-    m_socket.setProxy(QNetworkProxy::NoProxy);
-    m_socket.bind(QHostAddress::AnyIPv4, 0);
-    QObject::connect(&m_socket, &QUdpSocket::readyRead, &m_socket, [this] { ReadDatagrams(); });
+    m_socket->setProxy(QNetworkProxy::NoProxy);
+    m_socket->bind(QHostAddress::AnyIPv4, 0);
+    QObject::connect(m_socket.get(), &QUdpSocket::readyRead, m_socket.get(), [this] { ReadDatagrams(); });
+    return *m_socket;
 }
 
 void QtUdpSlot::Close() {
@@ -47,8 +54,8 @@ void QtUdpSlot::Close() {
         // The reply to the query given up may still come; on a new port it can never pass for
         // the answer to the slot's next query to the same server.
         m_awaitingReply = false;
-        m_socket.close();
-        m_socket.bind(QHostAddress::AnyIPv4, 0);
+        m_socket->close();
+        m_socket->bind(QHostAddress::AnyIPv4, 0);
     }
 }
 
@@ -56,20 +63,20 @@ bool QtUdpSlot::Open(const std::string& host, std::uint16_t port) {
     m_open = false;
     m_remote = ResolveIPv4(host);
     m_remotePort = port;
-    m_open = !m_remote.isNull() && m_socket.state() == QAbstractSocket::BoundState;
+    m_open = !m_remote.isNull() && Socket().state() == QAbstractSocket::BoundState;
     return m_open;
 }
 
 bool QtUdpSlot::Send(std::string_view datagram) {
-    const bool sent = m_open && m_socket.writeDatagram(ToBytes(datagram), m_remote, m_remotePort) ==
+    const bool sent = m_open && m_socket->writeDatagram(ToBytes(datagram), m_remote, m_remotePort) ==
                                     static_cast<qint64>(datagram.size());
     m_awaitingReply = m_awaitingReply || sent;
     return sent;
 }
 
 void QtUdpSlot::ReadDatagrams() {
-    while (m_socket.hasPendingDatagrams()) {
-        const QNetworkDatagram datagram = m_socket.receiveDatagram();
+    while (m_socket->hasPendingDatagrams()) {
+        const QNetworkDatagram datagram = m_socket->receiveDatagram();
         // Only the remote the slot is aimed at is heard; anyone else's bytes are dropped.
         if (!m_open || !datagram.isValid() || datagram.senderPort() != m_remotePort ||
             !datagram.senderAddress().isEqual(m_remote, QHostAddress::ConvertV4MappedToIPv4)) {
@@ -86,34 +93,44 @@ std::unique_ptr<UdpSlot> QtUdpSlotFactory::CreateUdpSlot(DatagramHandler onDatag
 }
 
 QtTcpClient::QtTcpClient(std::function<void(std::string_view bytes)> onData, std::function<void()> onClosed)
-    : m_onData(std::move(onData)), m_onClosed(std::move(onClosed)) {
-    QObject::connect(&m_socket, &QTcpSocket::readyRead, &m_socket, [this] {
-        const QByteArray bytes = m_socket.readAll();
+    : m_onData(std::move(onData)), m_onClosed(std::move(onClosed)) {}
+
+QTcpSocket& QtTcpClient::Socket() {
+    if (m_socket != nullptr) {
+        return *m_socket;
+    }
+    m_socket = std::make_unique<QTcpSocket>();
+    QTcpSocket* socket = m_socket.get();
+    QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+        const QByteArray bytes = socket->readAll();
         m_onData(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     });
-    QObject::connect(&m_socket, &QTcpSocket::errorOccurred, &m_socket,
-                     [this](QAbstractSocket::SocketError error) {
-                         // The peer closing an established connection is its end, not a failure.
-                         if (error != QAbstractSocket::RemoteHostClosedError) {
-                             m_failed = true;
-                         }
-                     });
-    QObject::connect(&m_socket, &QTcpSocket::disconnected, &m_socket, [this] { m_onClosed(); });
+    QObject::connect(socket, &QTcpSocket::errorOccurred, socket, [this](QAbstractSocket::SocketError error) {
+        // The peer closing an established connection is its end, not a failure.
+        if (error != QAbstractSocket::RemoteHostClosedError) {
+            m_failed = true;
+        }
+    });
+    QObject::connect(socket, &QTcpSocket::disconnected, socket, [this] { m_onClosed(); });
+    return *socket;
 }
 
 void QtTcpClient::Close() {
-    m_socket.abort();
+    if (m_socket != nullptr) {
+        m_socket->abort();
+    }
     m_failed = false;
 }
 
 void QtTcpClient::Connect(const std::string& host, std::uint16_t port) {
-    m_socket.abort();
+    QTcpSocket& socket = Socket();
+    socket.abort();
     m_failed = false;
-    m_socket.connectToHost(FromAnsi(host), port, QIODevice::ReadWrite, QAbstractSocket::IPv4Protocol);
+    socket.connectToHost(FromAnsi(host), port, QIODevice::ReadWrite, QAbstractSocket::IPv4Protocol);
 }
 
 TcpState QtTcpClient::State() {
-    switch (m_socket.state()) {
+    switch (m_socket != nullptr ? m_socket->state() : QAbstractSocket::UnconnectedState) {
         case QAbstractSocket::HostLookupState:
         case QAbstractSocket::ConnectingState:
             return TcpState::Connecting;
@@ -125,8 +142,8 @@ TcpState QtTcpClient::State() {
 }
 
 bool QtTcpClient::Send(std::string_view bytes) {
-    return m_socket.state() == QAbstractSocket::ConnectedState &&
-           m_socket.write(ToBytes(bytes)) == static_cast<qint64>(bytes.size());
+    return m_socket != nullptr && m_socket->state() == QAbstractSocket::ConnectedState &&
+           m_socket->write(ToBytes(bytes)) == static_cast<qint64>(bytes.size());
 }
 
 std::unique_ptr<TcpClient> QtTcpClientFactory::CreateTcpClient(std::function<void(std::string_view)> onData,

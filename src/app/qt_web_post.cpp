@@ -57,8 +57,10 @@ QtWebPost::~QtWebPost() {
     // The callbacks' owners may be gone already: drop the connections before aborting, which
     // finishes every reply.
     m_callbacks.reset();
-    for (QNetworkReply* reply : m_manager.findChildren<QNetworkReply*>()) {
-        reply->abort();
+    if (m_manager != nullptr) {
+        for (QNetworkReply* reply : m_manager->findChildren<QNetworkReply*>()) {
+            reply->abort();
+        }
     }
 }
 
@@ -67,7 +69,10 @@ void QtWebPost::Post(const std::string& url, const std::string& contentType, con
     QNetworkRequest request(QUrl(FromAnsi(url)));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray::fromStdString(contentType));
     request.setTransferTimeout(m_timeoutMs);
-    QNetworkReply* reply = m_manager.post(request, QByteArray::fromStdString(body));
+    if (m_manager == nullptr) {
+        m_manager = std::make_unique<QNetworkAccessManager>();
+    }
+    QNetworkReply* reply = m_manager->post(request, QByteArray::fromStdString(body));
     QObject::connect(reply, &QNetworkReply::finished, m_callbacks.get(),
                      [reply, timeoutMs = m_timeoutMs, done = std::move(done)] {
                          reply->deleteLater();

@@ -12,7 +12,8 @@ namespace zembrock {
 
 inline constexpr int kWebPostTimeoutMs = 10000;
 
-// Webhook posts over one QNetworkAccessManager. A post that has not finished transferring
+// Webhook posts over one QNetworkAccessManager, made at the first post (most runs post nothing,
+// and the program starts without it). A post that has not finished transferring
 // within the time-out is abandoned; its outcome, like every other, arrives on the user-interface
 // thread. Destroyed with posts in flight, it aborts them and calls none of their callbacks.
 class QtWebPost final : public WebPost {
@@ -29,7 +30,7 @@ public:
 
 private:
     int m_timeoutMs;
-    QNetworkAccessManager m_manager;
+    std::unique_ptr<QNetworkAccessManager> m_manager;
     // The context of every reply's connection to its callback: gone first, it takes them along.
     std::unique_ptr<QObject> m_callbacks = std::make_unique<QObject>();
 };

@@ -501,10 +501,10 @@ void ServerListPage::SyncList(ListTab& tab) {
     KeepSelection(tab);
 }
 
-void ServerListPage::RowAdded(QueryTarget target) {
+void ServerListPage::RowAdded(QueryTarget target, std::size_t row) {
     for (ListTab& tab : m_lists) {
-        if (tab.target == target && !tab.rows->empty()) {
-            tab.model->RowPlaced(static_cast<int>(PlaceAddedRow(*tab.rows, *tab.sort)));
+        if (tab.target == target) {
+            tab.model->RowPlaced(static_cast<int>(row));
             // The first row after a tick is painted at once, those after it wait for the next.
             if (m_renderTimer->isActive()) {
                 tab.view->setUpdatesEnabled(false);

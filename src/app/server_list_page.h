@@ -70,10 +70,10 @@ public:
     // every turn of its waits, the labels follow on a timer a few times a second instead, so that
     // no turn of the event loop has the page painted for a counter alone.
     void Render();
-    // A reply added a row to the list of `target`: it takes its place in the list's order. While a
+    // A reply added a row to the list of `target`, placed at `row` of the list's order. While a
     // refresh runs, the list is painted at most once per tick of the same timer: a view repaints
     // all of itself on the turn after a row is inserted, and replies come in on nearly every turn.
-    void RowAdded(QueryTarget target);
+    void RowAdded(QueryTarget target, std::size_t row);
     // A reply updated a row of the list of `target` in place ("Refresh this server"); it may have
     // moved to keep the list's order.
     void RowUpdated(QueryTarget target);

@@ -141,11 +141,6 @@ ServerStatusPage::ServerStatusPage(Models models, QWidget* parent)
     });
 }
 
-void ServerStatusPage::ShowReply() {
-    KeepTextSorted(m_models.statusView.players, m_models.playerSort);
-    RenderStatusView();
-}
-
 void ServerStatusPage::RenderStatusView() {
     const StatusView& view = m_models.statusView;
     m_status->clearContents();

@@ -44,13 +44,10 @@ public:
     explicit ServerStatusPage(Models models, QWidget* parent = nullptr);
 
     void Render();
-    // A reply meant for the status view arrived: its players take the table's order, and the
-    // view is shown.
-    void ShowReply();
-
-private:
+    // Shows the status view again (a reply meant for it arrived, its players in the table's order).
     void RenderStatusView();
 
+private:
     Models m_models;
     FieldBindings m_bindings;
     QTableWidget* m_players;

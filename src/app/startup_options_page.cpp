@@ -20,7 +20,7 @@ namespace {
 
 QPushButton* PictureButton(QWidget* parent, const char* objectName, QStyle::StandardPixmap picture,
                            const QString& tip) {
-    auto* button = new QPushButton(parent->style()->standardIcon(picture), QString(), parent);
+    auto* button = new QPushButton(ButtonPicture(parent, picture), QString(), parent);
     button->setObjectName(QLatin1String(objectName));
     button->setToolTip(tip);
     return button;

@@ -141,7 +141,25 @@ protected:
         return widget;
     }
 
-    QStringList LogLines() { return Find<QTextEdit>("richLogBox")->toPlainText().split(QLatin1Char('\n')); }
+    // Shows the page with this object name as the administrator would, a lower one with the
+    // window expanded: a page's widgets are made when it is first shown.
+    void ShowPage(const char* pageName) {
+        auto* upper = Find<QTabWidget>("tabsUpper");
+        if (auto* page = upper->findChild<QWidget*>(QLatin1String(pageName))) {
+            upper->setCurrentWidget(page);
+            return;
+        }
+        if (!Window().IsExpanded()) {
+            Window().ToggleHeight();
+        }
+        Window().ShowLowerPage(QLatin1String(pageName));
+        EXPECT_EQ(Find<QTabWidget>("tabsLower")->currentWidget()->objectName(), QLatin1String(pageName));
+    }
+
+    QStringList LogLines() {
+        ShowPage("pageLogs");
+        return Find<QTextEdit>("richLogBox")->toPlainText().split(QLatin1Char('\n'));
+    }
 
     // Expanded, each page of both tab sets shown and laid out in turn.
     void ForEachPage(const std::function<void(const QWidget& page)>& check) {
@@ -283,6 +301,7 @@ TEST_F(MainWindowTest, AStartWaitingForItsBackendShowsWhyAndTheStopButtonGivesIt
 
 TEST_F(MainWindowTest, FirstLogLineIsProgramStartedInBlue) {
     Start();
+    ShowPage("pageLogs");
     auto* log = Find<QTextEdit>("richLogBox");
     const QTextBlock first = log->document()->firstBlock();
     ASSERT_TRUE(first.text().startsWith(QStringLiteral("> ")));
@@ -413,7 +432,8 @@ TEST_F(MainWindowTest, AutostartArgumentLogsAndGoesToTheTray) {
     EXPECT_TRUE(Window().Tray().IsShown());
     EXPECT_EQ(m_app->ProfileStore().CurrentProfileFile(), m_folder.Path() / "B.tslpf");
 
-    // In this order, among the lines of the other steps.
+    // In this order, among the lines of the other steps, once the window is back.
+    Window().Restore();
     const QStringList expected = {QStringLiteral(": Program Started."),
                                   QStringLiteral(": Loading \"default\" profile."),
                                   QStringLiteral(": Finish loading profile."),
@@ -441,6 +461,7 @@ TEST_F(MainWindowTest, CheckingFileLoggingWritesTheScreenToTheLogFile) {
     Start();
     m_app->Log().LogSystemMessage("Second line.", kLogFailure);
     // The first profile's limit (its default, as no profile file exists) replaced the initial 500.
+    ShowPage("pageLogs");
     auto* limit = Find<QLineEdit>("txtmaxLog");
     EXPECT_EQ(limit->text(), QStringLiteral("200"));
     QTest::keyClicks(limit, QStringLiteral("0"));
@@ -460,6 +481,7 @@ TEST_F(MainWindowTest, SupervisionOptionsComeWithTheProfileAndEditsTakeEffectAtO
     test::WriteFile(m_folder.Path() / "alpha.tslpf",
                     "[supervision]\r\nRESTARTTIMES=25:00\r\nCRASHLOOPGUARD=1\r\nWEBHOOKURL=ftp://x\r\n");
     Start();
+    ShowPage("pageSupervision");
     auto* problem = Find<QLabel>("lblSupervisionProblem");
     EXPECT_TRUE(problem->text().startsWith(QStringLiteral("Restart daily at:")))
         << problem->text().toStdString();
@@ -477,6 +499,7 @@ TEST_F(MainWindowTest, SupervisionOptionsComeWithTheProfileAndEditsTakeEffectAtO
 
 TEST_F(MainWindowTest, SwatchClickColoursTheMirrorAndWritesTheProfile) {
     Start();
+    ShowPage("pageConsole");
     auto* background = Find<ColourSwatch>("lblColor_0");
     auto* mirror = Find<QPlainTextEdit>("Text1");
     const std::filesystem::path profile = m_folder.Path() / "default.tslpf";
@@ -519,7 +542,9 @@ TEST_F(StartupPageTest, FirstRunShowsDefaultProfileWithDefaults) {
     EXPECT_EQ(Find<QLineEdit>("txtServerPort")->text(), QStringLiteral("27016"));
     EXPECT_EQ(Find<QLineEdit>("txtPrivatePassword")->text(), QStringLiteral("lumbert"));
     EXPECT_EQ(Find<QComboBox>("cmbServerVisibility")->currentText(), QStringLiteral("Internet"));
+    ShowPage("pagePlayersList");
     EXPECT_EQ(Find<QLineEdit>("txtTempBanTime")->text(), QStringLiteral("300"));
+    ShowPage("pageSettings");
     EXPECT_TRUE(Find<QCheckBox>("chkStartHidden")->isChecked());
     // The fixture's interface list, with its stored interface selected.
     EXPECT_EQ(Find<QComboBox>("cmbNetworkInterface")->currentText(),
@@ -804,6 +829,7 @@ TEST_F(StartupPageTest, SupervisedServerShowsInTheWindowAndClosingEndsIt) {
 
     // The console page mirrors what the server wrote.
     m_windows->Find(console.output)->text = "]status\r\nmap: mp_dome\r\n";
+    ShowPage("pageConsole");
     Find<QPushButton>("cmdRefreshConsole")->click();
     EXPECT_EQ(Find<QPlainTextEdit>("Text1")->toPlainText(), QStringLiteral("]status\nmap: mp_dome\n"));
 
@@ -820,6 +846,7 @@ TEST_F(StartupPageTest, CaptureStartsTheMessageRotationAndACrashStopsIt) {
     m_processes->onCreate = [&](const ProcessLaunch& /*launch*/) {
         console = m_windows->AddServerConsole(4242);
     };
+    ShowPage("pageMassages");
     auto* start = Find<QPushButton>("cmdStartMsgs");
     auto* stop = Find<QPushButton>("cmdStopMsgs");
     ASSERT_TRUE(start->isEnabled());
@@ -969,6 +996,7 @@ QStringList Column(const QTableWidget* table, int column) {
 TEST_F(StartupPageTest, RefreshStatusQueriesTheBoxesAddressAndTheReplyFillsTheStatusTab) {
     test::WriteFile(m_folder.Path() / kServerListFileName, "Mine,10.0.0.7:28960\r\n");
     Start();
+    ShowPage("pageServerStatus");
     auto* ip = Find<QLineEdit>("txtsServerIp");
     auto* port = Find<QLineEdit>("txtsServerPort");
     EXPECT_EQ(ip->text(), QStringLiteral("10.0.0.7"));
@@ -1026,6 +1054,7 @@ TEST_F(StartupPageTest, ServerListEditsShowInTheChooserAndAreWrittenAtClose) {
     const std::filesystem::path file = m_folder.Path() / kServerListFileName;
     test::WriteFile(file, "Alpha,1.2.3.4:28960\r\nBeta,5.6.7.8:27017\r\nGamma,9.9.9.9:1\r\n");
     Start();
+    ShowPage("pageServerStatus");
     auto* chooser = Find<QComboBox>("cmbServerList");
     auto* ip = Find<QLineEdit>("txtsServerIp");
     auto* port = Find<QLineEdit>("txtsServerPort");
@@ -1074,6 +1103,7 @@ TEST_F(StartupPageTest, ServerListEditsShowInTheChooserAndAreWrittenAtClose) {
 
 TEST_F(MainWindowTest, WithoutAServerListTheDefaultEntryIsChosenAndWrittenAtClose) {
     Start();
+    ShowPage("pageServerStatus");
     EXPECT_EQ(Find<QComboBox>("cmbServerList")->currentText(), QStringLiteral("Pellagrix Official"));
     EXPECT_EQ(Find<QLineEdit>("txtsServerIp")->text(), QStringLiteral("127.0.0.1"));
     EXPECT_EQ(Find<QLineEdit>("txtsServerPort")->text(), QStringLiteral("27017"));
@@ -1088,6 +1118,8 @@ TEST_F(MainWindowTest, AServerListThatCannotBeWrittenIsReportedAndStaysWhole) {
     std::filesystem::permissions(file, std::filesystem::perms::owner_read);
     Start();
     m_dialogs->textAnswer = "Beta";
+    ShowPage("pageLogs");
+    ShowPage("pageServerStatus");
     QTest::mouseClick(Find<QPushButton>("cmdSaveNewServer"), Qt::LeftButton);
     Window().close();
     EXPECT_EQ(LogLines().filter(QStringLiteral("Could not write serverlist.lst")).size(), 1);
@@ -1166,6 +1198,7 @@ TEST_F(ServerListPageTest, FavouritesFillTheirListSortByHeaderAndADoubleClickSho
     std::filesystem::copy_file(std::filesystem::path(ZEMBROCK_FIXTURES_DIR) / "game/mapimages/Dome.gif",
                                m_folder.Path() / "mapimages/Dome.gif");
     ASSERT_EQ(Start(), StartupOutcome::Running);
+    ShowPage("pageServerList");
     EXPECT_EQ(Find<QLabel>("lblPlayers")->text(), QStringLiteral("Players 0 (0)"));
     EXPECT_EQ(Find<QLabel>("lblServers")->text(), QStringLiteral("Servers 0 (0)"));
     auto* tabs = Find<QTabWidget>("tabsServerList");
@@ -1450,7 +1483,7 @@ protected:
     // Starts the program, shows the page and waits for the first file's deferred load.
     void StartAndLoad() {
         ASSERT_EQ(Start(), StartupOutcome::Running);
-        Find<QTabWidget>("tabsUpper")->setCurrentWidget(Find<QWidget>("pageDsrEditor"));
+        ShowPage("pageDsrEditor");
         QTRY_COMPARE(Find<QLabel>("lblGameMode")->text(), QStringLiteral("SEARCH AND DESTROY"));
     }
 
@@ -1503,6 +1536,7 @@ protected:
 
 TEST_F(DsrEditorPageTest, TheChosenFileLoadsAMomentLaterWithTheRowsOfItsGameType) {
     ASSERT_EQ(Start(), StartupOutcome::Running);
+    ShowPage("pageDsrEditor");
     auto* files = Find<QComboBox>("cmbDsrFiles");
     EXPECT_EQ(Entries(files), (QStringList{QStringLiteral("a_sd.dsr"), QStringLiteral("b_oic.dsr")}));
     EXPECT_EQ(files->currentIndex(), 0);
@@ -2001,6 +2035,7 @@ TEST_F(MenuTest, TheGameFolderAndTheEventLogOpenInTheDesktopAndAMissingLogIsSaid
     ASSERT_EQ(m_dialogs->messages.size(), 1U);
     EXPECT_THAT(m_dialogs->messages[0].text, testing::HasSubstr("does not exist yet"));
 
+    ShowPage("pageLogs");
     Find<QCheckBox>("chkLogSystem")->click();
     Action("actOpenEventLog")->trigger();
     ASSERT_EQ(opened.urls.size(), 2);
@@ -2042,6 +2077,7 @@ TEST_F(ServerListPageTest, ShortcutsStartTheServerAndRefreshTheListShown) {
     Window().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
     auto* startStop = Find<QPushButton>("Command2");
+    ShowList(0);
     auto* refresh = Find<QPushButton>("cmdServerList");
     const QString ctrlReturn = QKeySequence(Qt::CTRL | Qt::Key_Return).toString(QKeySequence::NativeText);
     EXPECT_EQ(startStop->toolTip(), QStringLiteral("Start the server (%1)").arg(ctrlReturn));
@@ -2050,6 +2086,7 @@ TEST_F(ServerListPageTest, ShortcutsStartTheServerAndRefreshTheListShown) {
     // F5 away from the "Server List" page refreshes nothing.
     ASSERT_EQ(m_tcp->clients.size(), 1U);
     m_tcp->clients[0]->states = {TcpState::Connected};
+    ShowPage("pageStartupOptions");
     QTest::keyClick(&Window(), Qt::Key_F5);
     EXPECT_TRUE(m_tcp->clients[0]->connects.empty());
     ShowList(0);
@@ -2106,6 +2143,7 @@ TEST_F(MainWindowTest, TheEventLogStaysReadableOnADarkPalette) {
     Start();
     m_app->Log().LogSystemMessage("A failure.", kLogFailure);
     m_app->Log().LogSystemMessage("A profile.", kLogProfile);
+    ShowPage("pageLogs");
     auto* log = Find<QTextEdit>("richLogBox");
     const QString before = log->toPlainText();
     QPalette dark = log->palette();

@@ -41,6 +41,7 @@
 #include "browser/internet_refresh.h"
 #include "browser/list_sort.h"
 #include "browser/query_slots.h"
+#include "browser/row_refresh.h"
 #include "browser/saved_list_refresh.h"
 #include "browser/saved_servers.h"
 #include "browser/server_list.h"
@@ -340,18 +341,15 @@ protected:
     FakeDialogs dialogs;
     BrowserViews views;
     BrowserSorts sorts;
-    // As the Server List page has it, each row takes its place in its list's order; with the page
-    // shown, the page places it.
-    std::function<void(QueryTarget)> rowAdded = [this](QueryTarget target) {
-        if (std::vector<BrowserRow>* const list = views.List(target)) {
-            PlaceAddedRow(*list, target == QueryTarget::InternetList     ? sorts.internet
-                                 : target == QueryTarget::FavouritesList ? sorts.favourites
-                                                                         : sorts.history);
-        }
-    };
+    // As the program has it, each row takes its place in its list's order; with the page shown,
+    // the page is told where.
+    std::function<void(QueryTarget, std::size_t row)> rowAdded = [](QueryTarget /*target*/,
+                                                                    std::size_t /*row*/) {};
     QuerySlots querySlots{udp, clock, [this](QueryTarget target, const ServerStatus& status) {
                               ShowStatusReply(views, target, status);
-                              rowAdded(target);
+                              if (std::vector<BrowserRow>* const list = views.List(target)) {
+                                  rowAdded(target, PlaceAddedRow(*list, *SortOf(sorts, target)));
+                              }
                           }};
     // The master's bytes and close arrive as Qt's socket signals; the list is taken inside them.
     QtTcpClient master{[this](std::string_view bytes) {
@@ -798,9 +796,9 @@ protected:
 
     // The FAVORITES list on the Server List page, in front.
     QTableView* ShowFavourites() {
+        auto* upper = m_app->Window().findChild<QTabWidget*>(QStringLiteral("tabsUpper"));
+        upper->setCurrentWidget(upper->findChild<QWidget*>(QStringLiteral("pageServerList")));
         auto* page = m_app->Window().findChild<ServerListPage*>();
-        auto* upper = qobject_cast<QTabWidget*>(page->parentWidget()->parentWidget());
-        upper->setCurrentWidget(page);
         page->findChild<QTabWidget*>(QStringLiteral("tabsServerList"))->setCurrentIndex(1);
         return page->findChild<QTableView*>(QStringLiteral("lvwFavorites"));
     }
@@ -914,6 +912,10 @@ TEST_F(WatchedServerTest, RowMenuRefreshesCopiesAndWatchesAServerThatGetsAFreeSl
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
         EXPECT_TRUE(m_app->Window().Tray().IsShown());
     } else {
+        if (!m_app->Window().IsExpanded()) {
+            m_app->Window().ToggleHeight();
+        }
+        m_app->Window().ShowLowerPage(QStringLiteral("pageLogs"));
         EXPECT_NE(m_app->Window()
                       .findChild<QTextEdit*>(QStringLiteral("richLogBox"))
                       ->toPlainText()
@@ -929,7 +931,7 @@ TEST_F(WatchedServerTest, RowMenuRefreshesCopiesAndWatchesAServerThatGetsAFreeSl
 class FilteredPageTest : public BrowserRefreshTest {
 protected:
     FilteredPageTest() : BrowserRefreshTest(7) {
-        rowAdded = [this](QueryTarget target) { page->RowAdded(target); };
+        rowAdded = [this](QueryTarget target, std::size_t row) { page->RowAdded(target, row); };
     }
 
     // The servers the internet list shows, by endpoint.
