@@ -168,7 +168,7 @@ QIcon ButtonPicture(const QWidget* widget, QStyle::StandardPixmap picture) {
     if (widget->devicePixelRatioF() > 1.0) {
         return widget->style()->standardIcon(picture, nullptr, widget);
     }
-    return QIcon(widget->style()->standardPixmap(picture, nullptr, widget));
+    return {widget->style()->standardPixmap(picture, nullptr, widget)};
 }
 
 void AllowOnlyCharacters(QLineEdit* field, const QString& allowed) {
