@@ -149,11 +149,14 @@ Application::Application(ApplicationPorts ports)
               AdministrationModels{m_fields, m_console, m_playerTable, m_playerLog, m_messages, m_rotation,
                                    m_log, *m_ports.clock, *m_ports.pump, *m_ports.dialogs}},
           m_ports.hideToTray)),
-      m_statusEndpoint(std::make_unique<StatusEndpoint>(m_log, [this] {
-          return TakeSnapshot(SnapshotSources{
-              m_profiles.CurrentProfileName(), m_session, m_display, m_fields, m_supervisor.Restarts(),
-              m_console.MirrorText(), m_ports.localAddress, m_ports.clock->NowMs(), OwnProcessUsage()});
-      })) {
+      m_statusEndpoint(std::make_unique<StatusEndpoint>(
+          m_log,
+          [this] {
+              return TakeSnapshot(SnapshotSources{
+                  m_profiles.CurrentProfileName(), m_session, m_display, m_fields, m_supervisor.Restarts(),
+                  m_console.MirrorText(), m_ports.localAddress, m_ports.clock->NowMs(), OwnProcessUsage()});
+          },
+          *m_ports.udpSlots)) {
     m_supervisor.SetObserver([this] { m_window->RenderSupervision(); });
     m_supervisor.SetIncidentObserver([this](SupervisionIncident incident, const std::string& text) {
         m_automation.Tell(text);

@@ -4,6 +4,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <memory>
+#include <utility>
 
 #include "app/ansi_text.h"
 #include "core/text.h"
@@ -38,9 +39,15 @@ struct StatusEndpoint::Connection {
     bool answered = false;
 };
 
-StatusEndpoint::StatusEndpoint(EventLog& log, SnapshotSource snapshot, QObject* parent)
-    : QObject(parent), m_log(log), m_snapshot(std::move(snapshot)) {
+StatusEndpoint::StatusEndpoint(EventLog& log, SnapshotSource snapshot, UdpSlotFactory& udpSlots,
+                               QObject* parent)
+    : QObject(parent), m_log(log), m_snapshot(std::move(snapshot)), m_udpSlots(udpSlots) {
     connect(&m_server, &QTcpServer::newConnection, this, &StatusEndpoint::Accept);
+    m_queryLimit.setSingleShot(true);
+    connect(&m_queryLimit, &QTimer::timeout, this, [this] {
+        m_query->Close();
+        AnswerPending(std::nullopt);
+    });
 }
 
 StatusEndpoint::~StatusEndpoint() {
@@ -153,18 +160,19 @@ void StatusEndpoint::Read(QTcpSocket* socket, Connection& connection) {
         response = ResponseText(431, "text/plain; charset=utf-8", "Request too large.\n");
     } else if (const std::optional<StatusRequest> request = ParseRequestHead(connection.received)) {
         decision = DecideRequest(*request, m_applied ? m_applied->token : std::string());
-        if (decision->page == StatusPage::Metrics) {
-            response = ResponseText(200, "text/plain; version=0.0.4; charset=utf-8",
-                                    RenderMetrics(m_snapshot()), decision->bodyless);
-        } else if (decision->page == StatusPage::Status) {
-            response = ResponseText(200, "application/json; charset=utf-8", RenderStatusJson(m_snapshot()),
-                                    decision->bodyless);
-        } else {
-            response =
-                ResponseText(decision->status, "text/plain; charset=utf-8",
-                             decision->status == 404 ? "Serving /metrics and /status only.\n" : "Refused.\n",
-                             decision->bodyless);
+        if (decision->page) {
+            if (const std::optional<std::uint16_t> port = StatusQueryPort(m_snapshot());
+                port && AskServer(*port)) {
+                m_pending.push_back(PendingPage{socket, *decision->page, decision->bodyless});
+            } else {
+                AnswerPage(*socket, *decision->page, decision->bodyless, std::nullopt);
+            }
+            return;
         }
+        response =
+            ResponseText(decision->status, "text/plain; charset=utf-8",
+                         decision->status == 404 ? "Serving /metrics and /status only.\n" : "Refused.\n",
+                         decision->bodyless);
     } else {
         response = ResponseText(400, "text/plain; charset=utf-8", "Bad request.\n");
     }
@@ -178,6 +186,54 @@ void StatusEndpoint::Read(QTcpSocket* socket, Connection& connection) {
                                    "); further refusals of this address are not logged.",
                                kLogFailure);
     }
+}
+
+bool StatusEndpoint::AskServer(std::uint16_t port) {
+    if (m_queryLimit.isActive()) {
+        return true;
+    }
+    if (!m_query) {
+        m_query = m_udpSlots.CreateUdpSlot([this](std::string_view datagram) { ServerAnswered(datagram); });
+    }
+    if (!m_query->Open(std::string(kOwnServerHost), port) || !m_query->Send(kStatusQueryDatagram)) {
+        m_query->Close();
+        return false;
+    }
+    m_queryLimit.start(kServerQueryLimitMs);
+    return true;
+}
+
+void StatusEndpoint::ServerAnswered(std::string_view datagram) {
+    std::optional<ServerStatus> answer = ParseStatusReply(datagram, 0);
+    if (!m_queryLimit.isActive() || !answer) {
+        return;
+    }
+    m_queryLimit.stop();
+    m_query->Close();
+    AnswerPending(answer);
+}
+
+void StatusEndpoint::AnswerPending(const std::optional<ServerStatus>& answer) {
+    for (const PendingPage& pending : std::exchange(m_pending, {})) {
+        // A connection closed or timed out meanwhile is gone.
+        if (!pending.socket.isNull()) {
+            AnswerPage(*pending.socket, pending.page, pending.bodyless, answer);
+        }
+    }
+}
+
+void StatusEndpoint::AnswerPage(QTcpSocket& socket, StatusPage page, bool bodyless,
+                                const std::optional<ServerStatus>& answer) {
+    SupervisionSnapshot snapshot = m_snapshot();
+    if (answer && snapshot.state == SupervisionState::Running) {
+        TakeQueryAnswer(snapshot, *answer);
+    }
+    const std::string response =
+        page == StatusPage::Metrics
+            ? ResponseText(200, "text/plain; version=0.0.4; charset=utf-8", RenderMetrics(snapshot), bodyless)
+            : ResponseText(200, "application/json; charset=utf-8", RenderStatusJson(snapshot), bodyless);
+    socket.write(response.data(), static_cast<qint64>(response.size()));
+    socket.disconnectFromHost();
 }
 
 }  // namespace zembrock

@@ -111,6 +111,27 @@ SupervisionSnapshot TakeSnapshot(const SnapshotSources& sources) {
     return snapshot;
 }
 
+std::optional<std::uint16_t> StatusQueryPort(const SupervisionSnapshot& snapshot) {
+    if (snapshot.state != SupervisionState::Running) {
+        return std::nullopt;
+    }
+    const std::optional<int> port = ParseDigits(TrimBlanks(snapshot.ports.master));
+    if (!port || *port == 0 || *port > 0xFFFF) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint16_t>(*port);
+}
+
+void TakeQueryAnswer(SupervisionSnapshot& snapshot, const ServerStatus& answer) {
+    snapshot.map = answer.mapName;
+    snapshot.gameType = answer.gameTypeName;
+    snapshot.players.clear();
+    for (StatusPlayer& player : StatusPlayers(answer.statusText)) {
+        snapshot.players.push_back(
+            SnapshotPlayer{std::move(player.name), std::move(player.score), std::move(player.ping)});
+    }
+}
+
 std::string_view StateName(SupervisionState state) {
     switch (state) {
         case SupervisionState::Stopped:
@@ -182,7 +203,7 @@ std::string RenderMetrics(const SupervisionSnapshot& snapshot) {
     out.Family("zembrock_server_up", "gauge",
                "1 while the supervised server's console is captured and answered the last probe, else 0.");
     out.Sample("zembrock_server_up", snapshot.up ? "1" : "0");
-    out.Family("zembrock_players_online", "gauge", "Players in the server's last status answer.");
+    out.Family("zembrock_players_online", "gauge", "Players in the server's last status.");
     out.Sample("zembrock_players_online", std::to_string(snapshot.players.size()));
     out.Family("zembrock_players_max", "gauge", "The profile's maximum number of clients.");
     out.Sample("zembrock_players_max", std::to_string(snapshot.maxPlayers));
@@ -226,6 +247,8 @@ std::string RenderStatusJson(const SupervisionSnapshot& snapshot) {
             JsonPort(snapshot.ports.secure) + R"(,"master":)" + JsonPort(snapshot.ports.master) +
             R"(,"auth":)" + JsonPort(snapshot.ports.authentication) + "}";
     json += R"(,"map":)" + JsonStringOfAnsi(snapshot.map);
+    json += R"(,"gameType":)" +
+            (snapshot.gameType.empty() ? std::string("null") : JsonStringOfAnsi(snapshot.gameType));
     json += R"(,"maxPlayers":)" + std::to_string(snapshot.maxPlayers);
     json += R"(,"players":[)";
     for (std::size_t i = 0; i < snapshot.players.size(); ++i) {

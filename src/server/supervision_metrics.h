@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "browser/server_status.h"
 #include "platform/process_usage.h"
 #include "profiles/profile_fields.h"
 #include "server/crash_loop_guard.h"
@@ -24,7 +25,7 @@ enum class SupervisionState {
     Held,      // the crash-loop guard stopped the restarts
 };
 
-// One player of the last "status" answer.
+// One player of the server's last status.
 struct SnapshotPlayer {
     std::string name;  // 8-bit, with the game's colour codes
     std::string score;
@@ -56,7 +57,10 @@ struct SupervisionSnapshot {
     std::string hostAddress;                   // the local host's address
     std::string publicAddress;                 // as the server's console reported it
     SnapshotPorts ports;
-    std::string map;  // of the last "status" answer; empty when none
+    // The map, game type and players: of the server's answer to a status query when one came,
+    // else map and players of the console's last "status" answer and no game type.
+    std::string map;
+    std::string gameType;  // the readable name, such as "Team Deathmatch"; empty when unknown
     std::vector<SnapshotPlayer> players;
     std::string lastRestart;  // local time text, empty when none
     std::optional<RestartCause> lastRestartCause;
@@ -76,6 +80,15 @@ struct SnapshotSources {
 };
 
 SupervisionSnapshot TakeSnapshot(const SnapshotSources& sources);
+
+// Where the supervised server answers status queries: its Master Port on this computer's loopback.
+inline constexpr std::string_view kOwnServerHost = "127.0.0.1";
+// The port to ask the supervised server for its status: the profile's Master Port while the
+// server's console is captured; nullopt otherwise, when there is nobody to ask.
+std::optional<std::uint16_t> StatusQueryPort(const SupervisionSnapshot& snapshot);
+// The server's own answer to a status query, in place of what the console last told: its map,
+// game type and players.
+void TakeQueryAnswer(SupervisionSnapshot& snapshot, const ServerStatus& answer);
 
 // The names the endpoint gives the states and the causes: "stopped", "crash", ...
 std::string_view StateName(SupervisionState state);

@@ -18,6 +18,8 @@
 
 #include "server/status_http.h"
 #include "support/fake_clock.h"
+#include "support/fake_network.h"
+#include "support/status_reply_builder.h"
 #include "support/temp_folder.h"
 
 namespace zembrock {
@@ -114,7 +116,8 @@ protected:
     test::FakeEventPump m_pump;
     EventLog m_log{m_folder / "systemlog.txt", m_clock, m_pump};
     SupervisionSnapshot m_snapshot;
-    StatusEndpoint m_endpoint{m_log, [this] { return m_snapshot; }};
+    test::FakeUdpSlotFactory m_udp;
+    StatusEndpoint m_endpoint{m_log, [this] { return m_snapshot; }, m_udp};
 };
 
 TEST_F(StatusEndpointTest, ServesTheMetricsAndTheStatusAndRefusesTheRest) {
@@ -143,6 +146,50 @@ TEST_F(StatusEndpointTest, ServesTheMetricsAndTheStatusAndRefusesTheRest) {
     const std::string start = "GET /metrics HTTP/1.1\r\nX: ";
     EXPECT_THAT(Ask(port, start + std::string(kStatusRequestLimit - start.size(), 'x')),
                 StartsWith("HTTP/1.1 431 "));
+}
+
+TEST_F(StatusEndpointTest, ARunningServerIsAskedForItsStatusAtEachRequestAndItsAnswerServed) {
+    // What the console last told; the server's answer is newer.
+    m_snapshot.map = "mp_old";
+    const quint16 port = Serve();
+    ASSERT_NE(port, 0);
+    EXPECT_THAT(Body(Ask(port, Request("GET", "/status"))), HasSubstr(R"("map":"mp_old","gameType":null,)"));
+    EXPECT_TRUE(m_udp.sends.empty()) << "a stopped server is not asked";
+
+    m_snapshot.state = SupervisionState::Running;
+    m_snapshot.ports.master = "28017";
+    const auto answered = [this, port](const std::string& path) {
+        const std::size_t sends = m_udp.sends.size();
+        Client client(port);
+        EXPECT_TRUE(client.Connected());
+        client.Send(Request("GET", path));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return m_udp.sends.size() == sends + 1; }, kPatienceMs));
+        EXPECT_TRUE(client.Open()) << "answered before the server";
+        m_udp.Deliver(
+            0, test::StatusReplyBytes({2, 18, {127, 0, 0, 1}, 28017, 28016},
+                                      test::ReplyStrings("mp_dome", "Night Ops",
+                                                         "\\g_gametype\\war\n5 40 \"Ann\"\n9 75 \"Bob\"\n")));
+        EXPECT_TRUE(client.ClosedWithin(kPatienceMs));
+        return Body(client.Received());
+    };
+    EXPECT_THAT(
+        answered("/status"),
+        HasSubstr(R"("map":"mp_dome","gameType":"Team Deathmatch","maxPlayers":18,)"
+                  R"("players":[{"name":"Ann","score":5,"ping":40},{"name":"Bob","score":9,"ping":75}])"));
+    ASSERT_FALSE(m_udp.sends.empty());
+    EXPECT_EQ(m_udp.sends.back().host, "127.0.0.1");
+    EXPECT_EQ(m_udp.sends.back().port, 28017);
+    EXPECT_EQ(m_udp.sends.back().bytes, kStatusQueryDatagram);
+    EXPECT_THAT(answered("/metrics"), HasSubstr("\nzembrock_players_online{profile=\"CTF\"} 2\n"));
+
+    // A server that does not answer: the console's view after the time limit.
+    Client client(port);
+    ASSERT_TRUE(client.Connected());
+    client.Send(Request("GET", "/status"));
+    EXPECT_FALSE(client.ClosedWithin(StatusEndpoint::kServerQueryLimitMs / 2));
+    EXPECT_TRUE(client.ClosedWithin(kPatienceMs));
+    EXPECT_THAT(Body(client.Received()), HasSubstr(R"("map":"mp_old","gameType":null,)"));
+    EXPECT_THAT(Body(client.Received()), HasSubstr(R"("players":[{"name":"Alpha","score":120,"ping":45}])"));
 }
 
 TEST_F(StatusEndpointTest, TheTokenIsAskedAndEachRefusedAddressIsLoggedOnce) {

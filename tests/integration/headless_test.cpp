@@ -345,7 +345,7 @@ std::string HttpExchange(int port, const std::string& request) {
     return response;
 }
 
-TEST_F(HeadlessTest, ServesMetricsBehindItsTokenThatCountAKilledServerAsACrash) {
+TEST_F(HeadlessTest, ServesTheServersStatusAndMetricsBehindItsTokenAndCountsAKilledServerAsACrash) {
     WriteProfile("night", "Night Ops", "[supervision]\r\nStatusPort=0\r\nStatusToken=s3cret\r\n");
     const std::unique_ptr<PipedChild> program = Start("night");
     const std::optional<pid_t> server = WaitForCapture(*program);
@@ -366,6 +366,12 @@ TEST_F(HeadlessTest, ServesMetricsBehindItsTokenThatCountAKilledServerAsACrash) 
         return HttpExchange(port, withToken).find("\nzembrock_server_up{profile=\"night\"} 1\n") !=
                std::string::npos;
     }));
+
+    // The server's own answer to a status query, with nothing typed into its console.
+    const std::string status =
+        HttpExchange(port, "GET /status HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer s3cret\r\n\r\n");
+    EXPECT_THAT(status, HasSubstr(R"("gameType":"Team Deathmatch")"));
+    EXPECT_THAT(status, HasSubstr(R"("players":[{"name":)"));
 
     ASSERT_EQ(kill(*server, SIGKILL), 0);
     EXPECT_TRUE(test::Eventually(

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -28,6 +30,7 @@ SupervisionSnapshot RunningSnapshot() {
     snapshot.publicAddress = "203.0.113.7";
     snapshot.ports = {"27014", "27016", "27017", "8766"};
     snapshot.map = "mp_dome";
+    snapshot.gameType = "Team Deathmatch";
     snapshot.players = {{"Alpha", "120", "45"}, {"Bravo", "0", "999"}};
     snapshot.lastRestart = "2026-01-10 04:00:02";
     snapshot.lastRestartCause = RestartCause::Schedule;
@@ -121,13 +124,53 @@ TEST(MetricsTextTest, TheProfileLabelIsUtf8WithBackslashQuoteAndLineFeedEscaped)
 }
 
 TEST(StatusJsonTest, ARunningServerIsDescribedInFull) {
-    EXPECT_EQ(
-        RenderStatusJson(RunningSnapshot()),
-        R"({"profile":"CTF","state":"running","up":true,)"
-        R"("address":{"host":"192.168.1.20","public":"203.0.113.7"},)"
-        R"("ports":{"game":27014,"secure":27016,"master":27017,"auth":8766},"map":"mp_dome","maxPlayers":18,)"
-        R"("players":[{"name":"Alpha","score":120,"ping":45},{"name":"Bravo","score":0,"ping":999}],)"
-        R"("lastRestart":{"time":"2026-01-10 04:00:02","cause":"schedule"}})");
+    EXPECT_EQ(RenderStatusJson(RunningSnapshot()),
+              R"({"profile":"CTF","state":"running","up":true,)"
+              R"("address":{"host":"192.168.1.20","public":"203.0.113.7"},)"
+              R"("ports":{"game":27014,"secure":27016,"master":27017,"auth":8766},"map":"mp_dome",)"
+              R"("gameType":"Team Deathmatch","maxPlayers":18,)"
+              R"("players":[{"name":"Alpha","score":120,"ping":45},{"name":"Bravo","score":0,"ping":999}],)"
+              R"("lastRestart":{"time":"2026-01-10 04:00:02","cause":"schedule"}})");
+}
+
+TEST(StatusQueryTest, OnlyARunningServerWithAPortNumberIsAsked) {
+    struct Case {
+        SupervisionState state;
+        const char* masterPort;
+        std::optional<std::uint16_t> asked;
+    };
+    for (const Case& row : std::vector<Case>{{SupervisionState::Running, " 28017 ", 28017},
+                                             {SupervisionState::Running, "65535", 65535},
+                                             {SupervisionState::Running, "65536", std::nullopt},
+                                             {SupervisionState::Running, "0", std::nullopt},
+                                             {SupervisionState::Running, "", std::nullopt},
+                                             {SupervisionState::Running, "27O17", std::nullopt},
+                                             {SupervisionState::Starting, "28017", std::nullopt},
+                                             {SupervisionState::Stopping, "28017", std::nullopt},
+                                             {SupervisionState::Held, "28017", std::nullopt}}) {
+        SupervisionSnapshot snapshot;
+        snapshot.state = row.state;
+        snapshot.ports.master = row.masterPort;
+        EXPECT_EQ(StatusQueryPort(snapshot), row.asked)
+            << StateName(row.state) << " \"" << row.masterPort << "\"";
+    }
+}
+
+TEST(StatusQueryTest, TheServersAnswerReplacesTheConsolesMapAndPlayers) {
+    SupervisionSnapshot snapshot = RunningSnapshot();
+    ServerStatus answer;
+    answer.mapName = "mp_alpha";
+    answer.gameTypeName = "Domination";
+    answer.statusText = "\\g_gametype\\dom\n7 30 \"^1Zed\"\n";
+    TakeQueryAnswer(snapshot, answer);
+    EXPECT_EQ(snapshot.map, "mp_alpha");
+    EXPECT_EQ(snapshot.gameType, "Domination");
+    EXPECT_EQ(snapshot.players, (std::vector<SnapshotPlayer>{{"^1Zed", "7", "30"}}));
+
+    // An empty server has nobody left from the console's view.
+    answer.statusText = "\\g_gametype\\dom\n";
+    TakeQueryAnswer(snapshot, answer);
+    EXPECT_TRUE(snapshot.players.empty());
 }
 
 TEST(StatusJsonTest, EightBitNamesBecomeEscapedUtf8AndUnreadableNumbersStayText) {
@@ -139,7 +182,7 @@ TEST(StatusJsonTest, EightBitNamesBecomeEscapedUtf8AndUnreadableNumbersStayText)
               "{\"profile\":\"\xC2\xAE\xE2\x82\xAC\",\"state\":\"stopped\",\"up\":false,"
               "\"address\":{\"host\":\"\",\"public\":\"\"},"
               "\"ports\":{\"game\":null,\"secure\":null,\"master\":null,\"auth\":8766},\"map\":\"\","
-              "\"maxPlayers\":0,"
+              "\"gameType\":null,\"maxPlayers\":0,"
               "\"players\":[{\"name\":\"^1Qu\\\"o\\\\te\\u0001\xC3\xA9\",\"score\":\"-\",\"ping\":\"CNCT\"}],"
               "\"lastRestart\":null}");
 }
