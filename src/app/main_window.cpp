@@ -144,7 +144,7 @@ QString BuiltInHelp() {
         "<p><b>Starting the server.</b> Fill in the server's options on \"Startup options\" (or load a "
         "profile from \"Profiles\"), choose a map list and press \"Start Dedicated Server\" "
         "(Ctrl+Return). The program watches the server every second and restarts it when it stops "
-        "or hangs.</p>"
+        "or hangs; \"Server\" &gt; \"Restart server\" restarts it at once.</p>"
         "<p><b>Administering it.</b> \"More\" opens the console, the players with their kicks and "
         "bans, the broadcast messages, the event log, the settings and the supervision options "
         "(scheduled restarts, the crash-loop guard, notifications).</p>"
@@ -363,6 +363,12 @@ void MainWindow::SetUpMenus() {
     file->addSeparator();
     // The same way out as the window's close box: the server stops and the profile is saved.
     add(file, QStringLiteral("E&xit"), "actExit", [this] { close(); })->setShortcut(QKeySequence::Quit);
+    QMenu* server = menuBar()->addMenu(QStringLiteral("&Server"));
+    server->setObjectName(QStringLiteral("mnuServer"));
+    // Enabled while a captured server runs with nothing under way (RenderSupervision).
+    m_restartServerAction = add(server, QStringLiteral("&Restart server"), "actRestartServer",
+                                [this] { m_models.supervisor.RestartOnRequest(); });
+    m_restartServerAction->setEnabled(false);
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
     add(help, QStringLiteral("User guide"), "actUserGuide", [this] {
@@ -546,6 +552,7 @@ void MainWindow::RenderSupervision() {
     m_restartCounter->setText(FromAnsi(m_models.display.restartCounter));
     m_loopStopNotice->setText(FromAnsi(m_models.display.loopStopNotice));
     m_loopStopNotice->setVisible(!m_models.display.loopStopNotice.empty());
+    m_restartServerAction->setEnabled(m_models.supervisor.Idle());
     RenderActivity();
 }
 

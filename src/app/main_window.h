@@ -232,7 +232,7 @@ private:
     int MenuBarHeight() const;
     void SavePlacement();
     void RenderActivity();
-    // The menu bar "&File" and "&Help", and the window's keyboard shortcuts.
+    // The menu bar "&File", "&Server" and "&Help", and the window's keyboard shortcuts.
     void SetUpMenus();
     void SetUpShortcuts();
     // "Open game folder" and "Open event log file": shown by the desktop's file manager or viewer.
@@ -278,6 +278,7 @@ private:
     std::string m_backendActivity;
     QLabel* m_alert;
     QAction* m_startStopAction;
+    QAction* m_restartServerAction = nullptr;  // "Server" > "Restart server"
     StartupOptionsPage* m_startupOptionsPage;
     DsrEditorPage* m_dsrEditorPage;
     // The other pages are null until first shown; their frames hold them in the tab sets.

@@ -28,7 +28,9 @@ ServerAutomation::ServerAutomation(const ServerAutomationModels& models, WebPost
       m_scheduler(RestartSchedulerActions{
           [this] { return m_models.supervisor.Idle(); },
           [this](const std::string& command) { m_models.console.SendConsoleCommand(command); },
-          [this](const std::string& reason) { m_models.supervisor.RestartAsPlanned(reason); },
+          [this](const std::string& reason) {
+              m_models.supervisor.RestartAsPlanned(RestartCause::Schedule, reason);
+          },
           [this](const std::string& text) { m_models.log.LogSystemMessage(text, kLogInformation); }}),
       m_webhook(post, [this](const std::string& text, bool failure) {
           m_models.log.LogSystemMessage(text, failure ? kLogFailure : kLogInformation);

@@ -22,6 +22,9 @@ constexpr std::uint32_t kSettleWaitMs = 2000;
 constexpr std::int32_t kRetryPauseMs = 1000;
 constexpr std::int32_t kRestartPauseMs = 3000;
 constexpr int kStartAttempts = 3;
+constexpr const char* kRestartServerTitle = "Restart server";
+constexpr const char* kRestartServerQuestion = "Restart the server now? Every player is disconnected.";
+constexpr const char* kRestartOnRequestReason = "The server is restarted at the administrator's request.";
 
 }  // namespace
 
@@ -93,6 +96,8 @@ void ServerSupervisor::Stop() {
         // A server that could not be ended still runs: it stays watched, and the stop may be
         // asked again.
         session.stoppedByUser = TerminateServer(session.consoleWindow) != TerminateResult::Failed;
+        // No longer idle while the server's end is awaited.
+        Changed();
         return;
     }
     session.stoppedByUser = true;
@@ -127,18 +132,31 @@ bool ServerSupervisor::Idle() const {
            m_models.display.startStopCaption == kStopServerCaption;
 }
 
-bool ServerSupervisor::RestartAsPlanned(const std::string& reason) {
-    if (!Idle()) {
+bool ServerSupervisor::RestartAsPlanned(RestartCause cause, const std::string& reason) {
+    if (!Idle() || (cause != RestartCause::Schedule && cause != RestartCause::User)) {
         return false;
     }
     m_models.log.LogSystemMessage(reason, kLogInformation);
-    Tell(SupervisionIncident::ScheduledRestart, reason);
-    CountRestart(RestartCause::Schedule);
+    Tell(cause == RestartCause::User ? SupervisionIncident::RequestedRestart
+                                     : SupervisionIncident::ScheduledRestart,
+         reason);
+    CountRestart(cause);
     ++m_stopCount;
     m_models.session.stoppedByUser = true;
     m_startAfterStop = true;
     TerminateServer(m_models.session.consoleWindow);
+    // No longer idle, and one restart more on the counter.
+    Changed();
     return true;
+}
+
+bool ServerSupervisor::RestartOnRequest() {
+    if (!Idle() || !m_ports.dialogs.AskYesNo(kRestartServerTitle, kRestartServerQuestion, DialogIcon::Warning,
+                                             DefaultAnswer::No)) {
+        return false;
+    }
+    // The question let events run: the server may have gone, or a stop begun, meanwhile.
+    return RestartAsPlanned(RestartCause::User, kRestartOnRequestReason);
 }
 
 void ServerSupervisor::Tell(SupervisionIncident incident, const std::string& text) {

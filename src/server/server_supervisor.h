@@ -44,6 +44,7 @@ enum class SupervisionIncident {
     Hung,              // it stopped answering and is restarted
     LoopStopped,       // the crash-loop guard stopped restarting it
     ScheduledRestart,  // a scheduled restart begins
+    RequestedRestart,  // a restart the administrator asked for begins
     StartFailed,       // a start or restart ended with no server running and none to follow
 };
 
@@ -110,10 +111,15 @@ public:
     void StartStopAction();
     // True while a server is supervised and no start, stop or restart is under way.
     bool Idle() const;
-    // A restart the administrator planned: the reason is logged, the server is stopped as the
-    // stop button stops it and started again once it is gone. Nothing happens (false) unless
-    // the supervision is Idle().
-    bool RestartAsPlanned(const std::string& reason);
+    // A restart made on purpose, counted under its cause (Schedule or User): the reason is logged
+    // and told as the cause's incident, the server is stopped as the stop button stops it and
+    // started again once it is gone. Nothing happens (false) unless the supervision is Idle(),
+    // nor for a crash or a hang, which the watchdog restarts with the crash-loop guard's count.
+    bool RestartAsPlanned(RestartCause cause, const std::string& reason);
+    // "Restart server": as every player is disconnected, the administrator is asked first; on
+    // Yes, a restart as planned with the cause User. False when the supervision is not Idle()
+    // (before the question or after it) or the answer is No.
+    bool RestartOnRequest();
     // One tick of the watchdog timer.
     void Tick();
     void RestartServer(RestartCause cause);

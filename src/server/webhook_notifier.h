@@ -21,13 +21,13 @@ inline constexpr std::size_t kWebhookPostsInFlight = 4;
 std::string WebhookBody(std::string_view text);
 
 // Sends the profile's webhook notifications (a crash, a hang restart, the crash-loop guard, a
-// scheduled restart) to the chat service at its URL. Only http:// and https:// URLs are used;
-// any other text is reported once as not usable. Each URL gets its notifications in the order
-// they were made: the next one is posted only when the service has answered the one before (or
-// it failed), since two posts in flight at once may be published the other way round. A
-// notification is posted once and never retried; the first failure is logged, and further ones
-// stay quiet until a post succeeds again or the URL changes, so a dead service does not flood
-// the log.
+// scheduled restart or one the administrator asked for) to the chat service at its URL. Only
+// http:// and https:// URLs are used; any other text is reported once as not usable. Each URL
+// gets its notifications in the order they were made: the next one is posted only when the
+// service has answered the one before (or it failed), since two posts in flight at once may be
+// published the other way round. A notification is posted once and never retried; the first
+// failure is logged, and further ones stay quiet until a post succeeds again or the URL changes,
+// so a dead service does not flood the log.
 class WebhookNotifier {
 public:
     using LogSink = std::function<void(const std::string& text, bool failure)>;

@@ -1944,7 +1944,7 @@ protected:
     }
 };
 
-TEST_F(MenuTest, TheMenuBarHoldsFileAndHelpInTheirOrder) {
+TEST_F(MenuTest, TheMenuBarHoldsFileServerAndHelpInTheirOrder) {
     ASSERT_EQ(Start(), StartupOutcome::Running);
     QStringList captions;
     for (QAction* menu : Window().menuBar()->actions()) {
@@ -1957,8 +1957,9 @@ TEST_F(MenuTest, TheMenuBarHoldsFileAndHelpInTheirOrder) {
         captions,
         (QStringList{QStringLiteral("&File"), QStringLiteral("Open game folder"),
                      QStringLiteral("Open event log file"), QStringLiteral("Change game folder\u2026"),
-                     QStringLiteral("-"), QStringLiteral("E&xit"), QStringLiteral("&Help"),
-                     QStringLiteral("User guide"), QStringLiteral("About"), QStringLiteral("About Qt")}));
+                     QStringLiteral("-"), QStringLiteral("E&xit"), QStringLiteral("&Server"),
+                     QStringLiteral("&Restart server"), QStringLiteral("&Help"), QStringLiteral("User guide"),
+                     QStringLiteral("About"), QStringLiteral("About Qt")}));
 }
 
 TEST_F(MenuTest, AboutNamesTheVersionQtAndTheLicences) {
@@ -2001,6 +2002,52 @@ TEST_F(StartupPageTest, ExitFromTheMenuStopsTheServerAndSavesTheProfile) {
     EXPECT_EQ(m_processes->terminated, std::vector<std::uint32_t>{kServerPid});
     EXPECT_TRUE(m_app->Session().stoppedByUser);
     EXPECT_EQ(ReadIniKey("server", "HostName", m_folder.Path() / "default.tslpf", ""), "Left by the menu");
+}
+
+// "Restart server" is there for a captured server with nothing under way, and asks first.
+TEST_F(StartupPageTest, RestartServerFromTheMenuAsksThenRestartsTheCapturedServer) {
+    test::WriteFile(m_folder.Path() / "Zembrock_dedicated.exe", "stand-in");
+    test::FakeWindowSystem::ServerConsole console;
+    Start();
+    const std::uint32_t kServerPid = m_processes->launchProcessId;
+    m_processes->onCreate = [&](const ProcessLaunch& /*launch*/) {
+        console = m_windows->AddServerConsole(kServerPid);
+    };
+    m_processes->onTerminate = [&](std::uint32_t /*processId*/) { m_windows->RemoveWindow(console.console); };
+    auto* restart = Window().findChild<QAction*>(QStringLiteral("actRestartServer"));
+    ASSERT_NE(restart, nullptr);
+    EXPECT_FALSE(restart->isEnabled()) << "no server";
+    auto* startStop = Find<QPushButton>("Command2");
+    QTest::mouseClick(startStop, Qt::LeftButton);
+    EXPECT_FALSE(restart->isEnabled()) << "its console is awaited";
+    m_app->Supervisor().Tick();
+    ASSERT_TRUE(m_app->Session().captured);
+    EXPECT_TRUE(restart->isEnabled());
+
+    m_dialogs->answerYes = true;
+    restart->trigger();
+    ASSERT_EQ(m_dialogs->questions.size(), 1U);
+    EXPECT_EQ(m_dialogs->questions.front().title, "Restart server");
+    EXPECT_EQ(m_processes->terminated, std::vector<std::uint32_t>{kServerPid});
+    EXPECT_FALSE(restart->isEnabled()) << "the restart is under way";
+    EXPECT_TRUE(Find<QLabel>("lblRestartCounter")
+                    ->text()
+                    .startsWith(QStringLiteral("Restarts since start-up: 1 (last ")));
+    m_app->Supervisor().Tick();  // gone: started again
+    m_app->Supervisor().Tick();  // captured
+    EXPECT_TRUE(m_app->Session().captured);
+    EXPECT_EQ(m_processes->launches.size(), 2U);
+    EXPECT_TRUE(restart->isEnabled());
+    EXPECT_EQ(m_app->Supervisor().Restarts().RestartCount(RestartCause::User), 1);
+    EXPECT_EQ(
+        LogLines().filter(QStringLiteral("The server is restarted at the administrator's request.")).size(),
+        1);
+
+    QTest::mouseClick(startStop, Qt::LeftButton);
+    EXPECT_FALSE(restart->isEnabled()) << "the stop is under way";
+    m_app->Supervisor().Tick();
+    EXPECT_FALSE(restart->isEnabled());
+    EXPECT_EQ(m_processes->launches.size(), 2U);
 }
 
 // The files the desktop was asked to open.

@@ -10,6 +10,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/ini_file.h"
@@ -639,36 +640,113 @@ TEST_F(SupervisorTest, CrashesSpreadBeyondTheGuardsWindowAreAlwaysRestarted) {
     EXPECT_THAT(m_display.restartCounter, StartsWith("Restarts since start-up: 4 (last "));
 }
 
-TEST_F(SupervisorTest, APlannedRestartStopsAsTheAdministratorWouldAndStartsAgain) {
-    std::vector<std::string> told;
-    m_supervisor.SetIncidentObserver(
-        [&told](SupervisionIncident /*incident*/, const std::string& text) { told.push_back(text); });
-    EXPECT_FALSE(m_supervisor.RestartAsPlanned("Scheduled restart.")) << "no server yet";
+struct PlannedRestartCase {
+    const char* name;
+    RestartCause cause;
+    RestartCause otherCause;
+    const char* reason;
+    SupervisionIncident incident;
+};
+
+class PlannedRestartTest : public SupervisorTest, public testing::WithParamInterface<PlannedRestartCase> {};
+
+TEST_P(PlannedRestartTest, StopsAsTheAdministratorWouldAndStartsAgainCountedUnderItsCause) {
+    const PlannedRestartCase& row = GetParam();
+    std::vector<std::pair<SupervisionIncident, std::string>> told;
+    m_supervisor.SetIncidentObserver([&told](SupervisionIncident incident, const std::string& text) {
+        told.emplace_back(incident, text);
+    });
+    int changes = 0;
+    m_supervisor.SetObserver([&changes] { ++changes; });
+    EXPECT_FALSE(m_supervisor.RestartAsPlanned(row.cause, row.reason)) << "no server yet";
     StartAndCapture();
     ASSERT_TRUE(m_supervisor.Idle());
 
-    ASSERT_TRUE(m_supervisor.RestartAsPlanned("Scheduled restart."));
+    changes = 0;
+    ASSERT_TRUE(m_supervisor.RestartAsPlanned(row.cause, row.reason));
+    EXPECT_GT(changes, 0) << "the window shows the restart counter and the restart under way";
+    EXPECT_THAT(m_display.restartCounter, StartsWith("Restarts since start-up: 1 (last "));
     EXPECT_FALSE(m_supervisor.Idle()) << "the stop is under way";
-    EXPECT_FALSE(m_supervisor.RestartAsPlanned("Scheduled restart.")) << "one at a time";
+    EXPECT_FALSE(m_supervisor.RestartAsPlanned(row.cause, row.reason)) << "one at a time";
+    EXPECT_FALSE(m_supervisor.RestartAsPlanned(row.otherCause, row.reason)) << "one at a time";
     m_supervisor.Tick();  // gone: reported as a stop, started again
     m_supervisor.Tick();  // captured
 
     EXPECT_TRUE(m_session.captured);
     EXPECT_FALSE(m_session.stoppedByUser);
+    EXPECT_TRUE(m_supervisor.Idle());
     EXPECT_EQ(m_processes.launches.size(), 2U);
-    EXPECT_THAT(LogTexts(),
-                testing::IsSupersetOf({"Scheduled restart.", "Server close by user successful."}));
+    EXPECT_THAT(LogTexts(), testing::IsSupersetOf({row.reason, "Server close by user successful."}));
     EXPECT_THAT(LogTexts(), testing::Not(testing::Contains("Server has crashed or exited.")));
-    EXPECT_THAT(told, ElementsAre("Scheduled restart."));
+    EXPECT_THAT(told, ElementsAre(std::pair{row.incident, std::string(row.reason)}));
     EXPECT_THAT(m_display.restartCounter, StartsWith("Restarts since start-up: 1 (last "));
+    EXPECT_EQ(m_supervisor.Restarts().RestartCount(row.cause), 1);
+    EXPECT_EQ(m_supervisor.Restarts().RestartCount(row.otherCause), 0);
+    EXPECT_EQ(m_supervisor.Restarts().LastCause(), row.cause);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, PlannedRestartTest,
+    testing::Values(PlannedRestartCase{"Schedule", RestartCause::Schedule, RestartCause::User,
+                                       "Scheduled restart.", SupervisionIncident::ScheduledRestart},
+                    PlannedRestartCase{"User", RestartCause::User, RestartCause::Schedule,
+                                       "The server is restarted at the administrator's request.",
+                                       SupervisionIncident::RequestedRestart}),
+    [](const testing::TestParamInfo<PlannedRestartCase>& row) { return std::string(row.param.name); });
+
+TEST_F(SupervisorTest, ACrashOrAHangIsNoPlannedRestart) {
+    StartAndCapture();
+    for (const RestartCause cause : {RestartCause::Crash, RestartCause::Hang}) {
+        EXPECT_FALSE(m_supervisor.RestartAsPlanned(cause, "Restart."));
+    }
+    EXPECT_TRUE(m_supervisor.Idle());
+    EXPECT_EQ(m_supervisor.Restarts().RestartCount(), 0);
+    EXPECT_TRUE(m_processes.terminated.empty());
+}
+
+TEST_F(SupervisorTest, ARestartOnRequestAsksFirstAndCountsUnderUser) {
+    EXPECT_FALSE(m_supervisor.RestartOnRequest());
+    EXPECT_TRUE(m_dialogs.questions.empty()) << "nothing to restart, nothing asked";
+    StartAndCapture();
+
+    m_dialogs.answerYes = false;
+    EXPECT_FALSE(m_supervisor.RestartOnRequest());
+    ASSERT_EQ(m_dialogs.questions.size(), 1U);
+    const test::FakeDialogs::Question& question = m_dialogs.questions.front();
+    EXPECT_EQ(question.title, "Restart server");
+    EXPECT_EQ(question.text, "Restart the server now? Every player is disconnected.");
+    EXPECT_EQ(question.defaultAnswer, DefaultAnswer::No) << "every player is disconnected for good";
+    EXPECT_TRUE(m_supervisor.Idle()) << "No leaves the server running";
+    EXPECT_TRUE(m_processes.terminated.empty());
+
+    m_dialogs.answerYes = true;
+    ASSERT_TRUE(m_supervisor.RestartOnRequest());
+    m_supervisor.Tick();
+    m_supervisor.Tick();
+    EXPECT_TRUE(m_session.captured);
+    EXPECT_EQ(m_processes.launches.size(), 2U);
+    EXPECT_THAT(LogTexts(), testing::Contains("The server is restarted at the administrator's request."));
+    EXPECT_EQ(m_supervisor.Restarts().RestartCount(RestartCause::User), 1);
+    EXPECT_EQ(m_supervisor.Restarts().RestartCount(), 1);
+}
+
+// The question lets events run: a scheduled restart that begins while it is open is the only one.
+TEST_F(SupervisorTest, ARestartBegunWhileTheQuestionIsOpenIsNotMadeTwice) {
+    StartAndCapture();
+    m_dialogs.answerYes = true;
+    m_dialogs.onQuestion = [this](const test::FakeDialogs::Question& /*question*/) {
+        m_supervisor.RestartAsPlanned(RestartCause::Schedule, "Scheduled restart.");
+    };
+    EXPECT_FALSE(m_supervisor.RestartOnRequest());
     EXPECT_EQ(m_supervisor.Restarts().RestartCount(RestartCause::Schedule), 1);
-    EXPECT_EQ(m_supervisor.Restarts().LastCause(), RestartCause::Schedule);
+    EXPECT_EQ(m_supervisor.Restarts().RestartCount(RestartCause::User), 0);
+    EXPECT_EQ(m_processes.terminated.size(), 1U);
 }
 
 TEST_F(SupervisorTest, AStopDuringAPlannedRestartCancelsItsStart) {
     StartAndCapture();
     m_processes.onTerminate = nullptr;  // the console lingers a moment after its process is ended
-    ASSERT_TRUE(m_supervisor.RestartAsPlanned("Scheduled restart."));
+    ASSERT_TRUE(m_supervisor.RestartAsPlanned(RestartCause::Schedule, "Scheduled restart."));
     m_supervisor.StartStopAction();  // the administrator's stop
     m_windows.RemoveWindow(m_console.console);
     m_supervisor.Tick();
