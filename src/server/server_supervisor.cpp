@@ -136,10 +136,16 @@ bool ServerSupervisor::RestartAsPlanned(RestartCause cause, const std::string& r
     if (!Idle() || (cause != RestartCause::Schedule && cause != RestartCause::User)) {
         return false;
     }
+    const std::uint32_t stopCount = m_stopCount;
     m_models.log.LogSystemMessage(reason, kLogInformation);
     Tell(cause == RestartCause::User ? SupervisionIncident::RequestedRestart
                                      : SupervisionIncident::ScheduledRestart,
          reason);
+    // Logging and telling let events run: a stop or the close that came meanwhile wins, and the
+    // server may have gone.
+    if (StoppedSince(stopCount) || !Idle()) {
+        return false;
+    }
     CountRestart(cause);
     ++m_stopCount;
     m_models.session.stoppedByUser = true;

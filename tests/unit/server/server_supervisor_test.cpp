@@ -757,6 +757,23 @@ TEST_F(SupervisorTest, AStopDuringAPlannedRestartCancelsItsStart) {
     EXPECT_EQ(LogTexts().back(), "Server close by user successful.");
 }
 
+TEST_F(SupervisorTest, AStopWhileAPlannedRestartIsToldWinsOverTheRestart) {
+    StartAndCapture();
+    m_processes.onTerminate = nullptr;
+    m_supervisor.SetIncidentObserver([this](SupervisionIncident incident, const std::string& /*text*/) {
+        if (incident == SupervisionIncident::ScheduledRestart) {
+            m_supervisor.StartStopAction();  // the administrator's stop, while the webhook is told
+        }
+    });
+    EXPECT_FALSE(m_supervisor.RestartAsPlanned(RestartCause::Schedule, "Scheduled restart."));
+    m_windows.RemoveWindow(m_console.console);
+    m_supervisor.Tick();
+
+    EXPECT_EQ(m_display.startStopCaption, kStartServerCaption);
+    EXPECT_EQ(m_processes.launches.size(), 1U);
+    EXPECT_EQ(m_supervisor.Restarts().RestartCount(RestartCause::Schedule), 0);
+}
+
 TEST_F(SupervisorTest, StopByTheUserEndsSupervisionWithoutRestart) {
     StartAndCapture();
     m_windows.Find(m_console.output)->text = "some output";
