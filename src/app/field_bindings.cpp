@@ -5,8 +5,10 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTimer>
 
 #include "app/ansi_text.h"
 
@@ -50,6 +52,38 @@ protected:
         }
         return QObject::eventFilter(watched, event);
     }
+};
+
+// Gives a button its picture once it was first painted (see SetButtonPicture).
+class PictureOnFirstPaint : public QObject {
+public:
+    PictureOnFirstPaint(QAbstractButton* button, QStyle::StandardPixmap picture)
+        : QObject(button), m_button(button), m_picture(picture) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            // After the paint pass under way, which the new picture would otherwise join.
+            QTimer::singleShot(0, this, [this] {
+                m_button->setIcon(Picture());
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    // The style's standard picture, read at the one size the button draws it: the style's own icon
+    // reads every size it has. At a pixel ratio above 1 it is taken from the larger sizes.
+    QIcon Picture() const {
+        if (m_button->devicePixelRatioF() > 1.0) {
+            return m_button->style()->standardIcon(m_picture, nullptr, m_button);
+        }
+        return {m_button->style()->standardPixmap(m_picture, nullptr, m_button)};
+    }
+
+    QAbstractButton* m_button;
+    QStyle::StandardPixmap m_picture;
 };
 
 }  // namespace
@@ -163,12 +197,11 @@ QPushButton* MakeButton(const char* caption, const char* objectName, QWidget* pa
     return button;
 }
 
-QIcon ButtonPicture(const QWidget* widget, QStyle::StandardPixmap picture) {
-    // Drawn at a pixel ratio above 1, the picture is taken from its larger sizes.
-    if (widget->devicePixelRatioF() > 1.0) {
-        return widget->style()->standardIcon(picture, nullptr, widget);
-    }
-    return {widget->style()->standardPixmap(picture, nullptr, widget)};
+void SetButtonPicture(QAbstractButton* button, QStyle::StandardPixmap picture) {
+    QPixmap blank(button->iconSize());
+    blank.fill(Qt::transparent);
+    button->setIcon(QIcon(blank));
+    button->installEventFilter(new PictureOnFirstPaint(button, picture));
 }
 
 void AllowOnlyCharacters(QLineEdit* field, const QString& allowed) {

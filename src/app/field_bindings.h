@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QIcon>
+#include <QAbstractButton>
 #include <QString>
 #include <QStyle>
 #include <functional>
@@ -57,9 +57,11 @@ void FitLongestEntry(QComboBox* box);
 void TakeWheelOnlyWithFocus(QComboBox* box);
 // A push button with its caption and object name.
 QPushButton* MakeButton(const char* caption, const char* objectName, QWidget* parent);
-// The style's standard picture for a button of `widget`'s, read at the one size the button draws
-// it: the style's own icon reads every size it has, and looks in the desktop's icon theme first.
-QIcon ButtonPicture(const QWidget* widget, QStyle::StandardPixmap picture);
+// Gives the button the style's standard picture once the button was first painted, a blank of the
+// same size until then: the style looks its pictures up in the desktop's icon theme, which on a
+// desktop with a large theme took a third of the start-up, and the window's first paint need not
+// wait for it. The button's size is the same with either.
+void SetButtonPicture(QAbstractButton* button, QStyle::StandardPixmap picture);
 
 // Drops typed characters that are not among `allowed`; editing keys, shortcuts (copy, cut,
 // paste) and navigation pass.

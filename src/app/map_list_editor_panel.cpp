@@ -183,7 +183,7 @@ QToolButton* MapListEditorPanel::PictureButton(const char* objectName, QStyle::S
                                                const QString& toolTip) {
     auto* button = new QToolButton(this);
     button->setObjectName(QLatin1String(objectName));
-    button->setIcon(ButtonPicture(this, standardIcon));
+    SetButtonPicture(button, standardIcon);
     button->setToolTip(toolTip);
     button->setAccessibleName(toolTip);
     return button;

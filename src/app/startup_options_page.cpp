@@ -20,7 +20,8 @@ namespace {
 
 QPushButton* PictureButton(QWidget* parent, const char* objectName, QStyle::StandardPixmap picture,
                            const QString& tip) {
-    auto* button = new QPushButton(ButtonPicture(parent, picture), QString(), parent);
+    auto* button = new QPushButton(parent);
+    SetButtonPicture(button, picture);
     button->setObjectName(QLatin1String(objectName));
     button->setToolTip(tip);
     return button;

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 #include <filesystem>
 #include <memory>
@@ -75,6 +76,21 @@ protected:
     test::FakeDialogs m_dialogs;
     std::unique_ptr<MapListEditorPanel> m_panel;
 };
+
+TEST_F(MapListEditorPanelTest, AButtonsPictureComesOnceTheButtonWasPaintedAndLeavesItsSizeAlone) {
+    auto* save = Find<QAbstractButton>("cmdSave");
+    const auto picture = [save] { return save->icon().pixmap(save->iconSize()).toImage(); };
+    const QImage standard = save->style()
+                                ->standardPixmap(QStyle::SP_DialogSaveButton, nullptr, save)
+                                .scaled(save->iconSize())
+                                .toImage();
+    const QSize size = save->sizeHint();
+    ASSERT_NE(picture(), standard) << "the picture is read before the window's first paint";
+
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_panel.get()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return picture() == standard; }));
+    EXPECT_EQ(save->sizeHint(), size);
+}
 
 TEST_F(MapListEditorPanelTest, PickingAListShowsItsLines) {
     auto* combo2 = Find<QComboBox>("Combo2");
