@@ -531,6 +531,23 @@ protected:
                               std::filesystem::copy_options::recursive);
         MainWindowTest::SetUp();
     }
+
+    // Starts the program on a folder with the server's executable. The server a start creates opens
+    // its console, which goes with the server's end. Gives the server's process id.
+    std::uint32_t StartWithAServer() {
+        test::WriteFile(m_folder.Path() / "Zembrock_dedicated.exe", "stand-in");
+        Start();
+        const std::uint32_t serverPid = m_processes->launchProcessId;
+        m_processes->onCreate = [this, serverPid](const ProcessLaunch& /*launch*/) {
+            m_console = m_windows->AddServerConsole(serverPid);
+        };
+        m_processes->onTerminate = [this](std::uint32_t /*processId*/) {
+            m_windows->RemoveWindow(m_console.console);
+        };
+        return serverPid;
+    }
+
+    test::FakeWindowSystem::ServerConsole m_console;
 };
 
 TEST_F(StartupPageTest, FirstRunShowsDefaultProfileWithDefaults) {
@@ -804,14 +821,7 @@ TEST_F(StartupPageTest, ClosingSavesTypedChangesAndTheyComeBackNextRun) {
 }
 
 TEST_F(StartupPageTest, SupervisedServerShowsInTheWindowAndClosingEndsIt) {
-    test::WriteFile(m_folder.Path() / "Zembrock_dedicated.exe", "stand-in");
-    constexpr std::uint32_t kServerPid = 4242;
-    test::FakeWindowSystem::ServerConsole console;
-    Start();
-    m_processes->onCreate = [&](const ProcessLaunch& /*launch*/) {
-        console = m_windows->AddServerConsole(kServerPid);
-    };
-    m_processes->onTerminate = [&](std::uint32_t /*processId*/) { m_windows->RemoveWindow(console.console); };
+    const std::uint32_t kServerPid = StartWithAServer();
 
     auto* startStop = Find<QPushButton>("Command2");
     QTest::mouseClick(startStop, Qt::LeftButton);
@@ -828,7 +838,7 @@ TEST_F(StartupPageTest, SupervisedServerShowsInTheWindowAndClosingEndsIt) {
     EXPECT_EQ(Window().Tray().ExitCaption(), QStringLiteral("E&xit and Close Console"));
 
     // The console page mirrors what the server wrote.
-    m_windows->Find(console.output)->text = "]status\r\nmap: mp_dome\r\n";
+    m_windows->Find(m_console.output)->text = "]status\r\nmap: mp_dome\r\n";
     ShowPage("pageConsole");
     Find<QPushButton>("cmdRefreshConsole")->click();
     EXPECT_EQ(Find<QPlainTextEdit>("Text1")->toPlainText(), QStringLiteral("]status\nmap: mp_dome\n"));
@@ -1981,14 +1991,7 @@ TEST_F(MenuTest, TheUserGuideFallsBackOnTheBuiltInHelp) {
 
 // "Exit" leaves as the close box does: the server stops and the profile is saved.
 TEST_F(StartupPageTest, ExitFromTheMenuStopsTheServerAndSavesTheProfile) {
-    test::WriteFile(m_folder.Path() / "Zembrock_dedicated.exe", "stand-in");
-    test::FakeWindowSystem::ServerConsole console;
-    Start();
-    const std::uint32_t kServerPid = m_processes->launchProcessId;
-    m_processes->onCreate = [&](const ProcessLaunch& /*launch*/) {
-        console = m_windows->AddServerConsole(kServerPid);
-    };
-    m_processes->onTerminate = [&](std::uint32_t /*processId*/) { m_windows->RemoveWindow(console.console); };
+    const std::uint32_t kServerPid = StartWithAServer();
     QTest::mouseClick(Find<QPushButton>("Command2"), Qt::LeftButton);
     m_app->Supervisor().Tick();
     ASSERT_TRUE(m_app->Session().captured);
@@ -2006,14 +2009,7 @@ TEST_F(StartupPageTest, ExitFromTheMenuStopsTheServerAndSavesTheProfile) {
 
 // "Restart server" is there for a captured server with nothing under way, and asks first.
 TEST_F(StartupPageTest, RestartServerFromTheMenuAsksThenRestartsTheCapturedServer) {
-    test::WriteFile(m_folder.Path() / "Zembrock_dedicated.exe", "stand-in");
-    test::FakeWindowSystem::ServerConsole console;
-    Start();
-    const std::uint32_t kServerPid = m_processes->launchProcessId;
-    m_processes->onCreate = [&](const ProcessLaunch& /*launch*/) {
-        console = m_windows->AddServerConsole(kServerPid);
-    };
-    m_processes->onTerminate = [&](std::uint32_t /*processId*/) { m_windows->RemoveWindow(console.console); };
+    const std::uint32_t kServerPid = StartWithAServer();
     auto* restart = Window().findChild<QAction*>(QStringLiteral("actRestartServer"));
     ASSERT_NE(restart, nullptr);
     EXPECT_FALSE(restart->isEnabled()) << "no server";
