@@ -28,10 +28,10 @@ namespace zembrock {
 // the profile: a profile's load applies its options at once, an edit of the page once it has
 // stayed the same for a second. Each connection is answered once and closed; at most
 // kMaxConnections are served at a time (more are closed at once) and none longer than
-// kConnectionLimitMs. While the server runs, a page is answered once the server has answered a
-// status query of the endpoint's own (its map, game type and players, as current as the request),
-// or after kServerQueryLimitMs without one. Nothing waits: the sockets are served from the event
-// loop.
+// kConnectionLimitMs. While the server runs and answers the watchdog's probes, a page is answered
+// once the server has answered a status query of the endpoint's own (its map, game type and
+// players, as current as the request), or after kServerQueryLimitMs without one. Nothing waits:
+// the sockets are served from the event loop.
 class StatusEndpoint : public QObject {
     Q_OBJECT
 

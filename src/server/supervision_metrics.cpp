@@ -112,7 +112,8 @@ SupervisionSnapshot TakeSnapshot(const SnapshotSources& sources) {
 }
 
 std::optional<std::uint16_t> StatusQueryPort(const SupervisionSnapshot& snapshot) {
-    if (snapshot.state != SupervisionState::Running) {
+    // A server that let the last probe go unanswered would hold the answer for nothing.
+    if (snapshot.state != SupervisionState::Running || !snapshot.up) {
         return std::nullopt;
     }
     const std::optional<int> port = ParseDigits(TrimBlanks(snapshot.ports.master));

@@ -84,7 +84,8 @@ SupervisionSnapshot TakeSnapshot(const SnapshotSources& sources);
 // Where the supervised server answers status queries: its Master Port on this computer's loopback.
 inline constexpr std::string_view kOwnServerHost = "127.0.0.1";
 // The port to ask the supervised server for its status: the profile's Master Port while the
-// server's console is captured; nullopt otherwise, when there is nobody to ask.
+// server's console is captured and answered the last probe; nullopt otherwise, when there is
+// nobody to ask or a frozen server would not answer.
 std::optional<std::uint16_t> StatusQueryPort(const SupervisionSnapshot& snapshot);
 // The server's own answer to a status query, in place of what the console last told: its map,
 // game type and players.

@@ -133,26 +133,29 @@ TEST(StatusJsonTest, ARunningServerIsDescribedInFull) {
               R"("lastRestart":{"time":"2026-01-10 04:00:02","cause":"schedule"}})");
 }
 
-TEST(StatusQueryTest, OnlyARunningServerWithAPortNumberIsAsked) {
+TEST(StatusQueryTest, OnlyARunningServerThatAnswersItsProbesIsAskedAtItsMasterPort) {
     struct Case {
         SupervisionState state;
+        bool up;
         const char* masterPort;
         std::optional<std::uint16_t> asked;
     };
-    for (const Case& row : std::vector<Case>{{SupervisionState::Running, " 28017 ", 28017},
-                                             {SupervisionState::Running, "65535", 65535},
-                                             {SupervisionState::Running, "65536", std::nullopt},
-                                             {SupervisionState::Running, "0", std::nullopt},
-                                             {SupervisionState::Running, "", std::nullopt},
-                                             {SupervisionState::Running, "27O17", std::nullopt},
-                                             {SupervisionState::Starting, "28017", std::nullopt},
-                                             {SupervisionState::Stopping, "28017", std::nullopt},
-                                             {SupervisionState::Held, "28017", std::nullopt}}) {
+    for (const Case& row : std::vector<Case>{{SupervisionState::Running, true, " 28017 ", 28017},
+                                             {SupervisionState::Running, true, "65535", 65535},
+                                             {SupervisionState::Running, true, "65536", std::nullopt},
+                                             {SupervisionState::Running, true, "0", std::nullopt},
+                                             {SupervisionState::Running, true, "", std::nullopt},
+                                             {SupervisionState::Running, true, "27O17", std::nullopt},
+                                             {SupervisionState::Running, false, "28017", std::nullopt},
+                                             {SupervisionState::Starting, false, "28017", std::nullopt},
+                                             {SupervisionState::Stopping, true, "28017", std::nullopt},
+                                             {SupervisionState::Held, false, "28017", std::nullopt}}) {
         SupervisionSnapshot snapshot;
         snapshot.state = row.state;
+        snapshot.up = row.up;
         snapshot.ports.master = row.masterPort;
         EXPECT_EQ(StatusQueryPort(snapshot), row.asked)
-            << StateName(row.state) << " \"" << row.masterPort << "\"";
+            << StateName(row.state) << (row.up ? " up" : " down") << " \"" << row.masterPort << "\"";
     }
 }
 
