@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStringListModel>
 #include <QTimer>
 
 #include "app/ansi_text.h"
@@ -161,19 +162,27 @@ void RenderChooser(QComboBox* box, const Chooser& chooser) {
         same = box->itemText(i) == FromAnsi(chooser.entries.at(static_cast<std::size_t>(i)));
     }
     if (!same) {
-        // All at once: a box that fits its longest entry measures every entry after each insert.
         QStringList entries;
         entries.reserve(static_cast<qsizetype>(chooser.entries.size()));
         for (const std::string& entry : chooser.entries) {
             entries.append(FromAnsi(entry));
         }
-        box->clear();
-        box->addItems(entries);
+        SetEntries(box, entries);
     }
     box->setCurrentIndex(chooser.selected ? static_cast<int>(*chooser.selected) : -1);
 }
 
+void SetEntries(QComboBox* box, const QStringList& entries) {
+    if (auto* texts = qobject_cast<QStringListModel*>(box->model())) {
+        texts->setStringList(entries);
+        return;
+    }
+    box->clear();
+    box->addItems(entries);
+}
+
 void FitLongestEntry(QComboBox* box) {
+    box->setModel(new QStringListModel(box));
     // The size hint follows the entries, but the minimum size hint that layouts squeeze a box
     // down to is computed once and kept; so the box's minimum width follows its size hint.
     box->setSizeAdjustPolicy(QComboBox::AdjustToContents);

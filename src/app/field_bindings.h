@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QString>
+#include <QStringList>
 #include <QStyle>
 #include <functional>
 #include <string>
@@ -47,8 +48,12 @@ private:
 void RenderChooser(QComboBox* box, const Chooser& chooser);
 
 // Makes the chooser at least as wide as its longest entry, now and whenever its entries change,
-// so that layouts never cut the text it shows.
+// so that layouts never cut the text it shows. Its entries are plain texts, held as a list of
+// strings (a combo box's own model keeps an item with its roles for each of thousands of maps or
+// files); put them in with SetEntries.
 void FitLongestEntry(QComboBox* box);
+// Replaces a chooser's entries at once: the box measures its entries once, not after each insert.
+void SetEntries(QComboBox* box, const QStringList& entries);
 
 // The mouse wheel changes the chooser's entry only while it has the keyboard focus, which a
 // click or Tab gives it; otherwise the wheel goes on to the page under it, so that scrolling

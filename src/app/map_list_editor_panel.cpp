@@ -44,8 +44,7 @@ void RefillChooser(QComboBox* combo, const Chooser& chooser) {
         shown.append(combo->itemText(i));
     }
     if (shown != entries) {
-        combo->clear();
-        combo->addItems(entries);
+        SetEntries(combo, entries);
     }
     combo->setCurrentIndex(RowOf(chooser.selected));
 }
