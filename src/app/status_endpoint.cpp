@@ -161,11 +161,12 @@ void StatusEndpoint::Read(QTcpSocket* socket, Connection& connection) {
     } else if (const std::optional<StatusRequest> request = ParseRequestHead(connection.received)) {
         decision = DecideRequest(*request, m_applied ? m_applied->token : std::string());
         if (decision->page) {
-            if (const std::optional<std::uint16_t> port = StatusQueryPort(m_snapshot());
+            const SupervisionSnapshot snapshot = m_snapshot();
+            if (const std::optional<std::uint16_t> port = StatusQueryPort(snapshot);
                 port && AskServer(*port)) {
                 m_pending.push_back(PendingPage{socket, *decision->page, decision->bodyless});
             } else {
-                AnswerPage(*socket, *decision->page, decision->bodyless, std::nullopt);
+                AnswerPage(*socket, *decision->page, decision->bodyless, snapshot);
             }
             return;
         }
@@ -214,20 +215,21 @@ void StatusEndpoint::ServerAnswered(std::string_view datagram) {
 }
 
 void StatusEndpoint::AnswerPending(const std::optional<ServerStatus>& answer) {
+    // The supervision as it is now, when the pages go out, with the server's newer view.
+    SupervisionSnapshot snapshot = m_snapshot();
+    if (answer && snapshot.state == SupervisionState::Running) {
+        TakeQueryAnswer(snapshot, *answer);
+    }
     for (const PendingPage& pending : std::exchange(m_pending, {})) {
         // A connection closed or timed out meanwhile is gone.
         if (!pending.socket.isNull()) {
-            AnswerPage(*pending.socket, pending.page, pending.bodyless, answer);
+            AnswerPage(*pending.socket, pending.page, pending.bodyless, snapshot);
         }
     }
 }
 
 void StatusEndpoint::AnswerPage(QTcpSocket& socket, StatusPage page, bool bodyless,
-                                const std::optional<ServerStatus>& answer) {
-    SupervisionSnapshot snapshot = m_snapshot();
-    if (answer && snapshot.state == SupervisionState::Running) {
-        TakeQueryAnswer(snapshot, *answer);
-    }
+                                const SupervisionSnapshot& snapshot) {
     const std::string response =
         page == StatusPage::Metrics
             ? ResponseText(200, "text/plain; version=0.0.4; charset=utf-8", RenderMetrics(snapshot), bodyless)

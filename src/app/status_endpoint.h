@@ -84,8 +84,7 @@ private:
     void ServerAnswered(std::string_view datagram);
     // The pages waiting for the server's answer, with it or (nullopt) without.
     void AnswerPending(const std::optional<ServerStatus>& answer);
-    void AnswerPage(QTcpSocket& socket, StatusPage page, bool bodyless,
-                    const std::optional<ServerStatus>& answer);
+    void AnswerPage(QTcpSocket& socket, StatusPage page, bool bodyless, const SupervisionSnapshot& snapshot);
 
     EventLog& m_log;
     SnapshotSource m_snapshot;
